@@ -1,0 +1,46 @@
+#pragma once
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// The orbit engine: parameter set, the map, and the run loop.
+namespace fraktal {
+
+enum Index { F1 = 0, F10 = 9, StartX = 10, StartY = 11, Farbindex = 12, Grundzoom = 13 };
+
+inline double faktor[14] = {};
+inline int32_t punkteJeFarbe = 0;
+inline double xn = 0, yn = 0;
+inline double xAlt = 0, yAlt = 0;
+inline QRgb farbe = 0;
+inline double k = 0;
+
+// Reads the fourteen field texts into werte. Returns a German message that
+// names the offending field when a value cannot be taken (beyond the double
+// range, 10^Farbindex beyond 32 bits, zoom 0); werte is then unusable.
+std::optional<QString> parameterLesen(const QStringList& texte, double werte[14]);
+
+// 10^c rounded to the nearest integer, halves to even; nullopt beyond int32.
+std::optional<int32_t> punkteAusFarbindex(double c);
+
+void parameterUebernehmen(const double werte[14]);
+void startpunktSetzen();
+
+inline double vorzeichen(double x) { return x < 0 ? -1.0 : 1.0; }
+
+// Starts or continues the active run: one batch per turn of the event loop
+// until laeuft is cleared. Returns at once.
+void rechnen();
+
+// Runs one batch now; false when it ended in the divergence exit.
+bool stapel();
+
+// Divergence exit hooks. The message defaults to a message box; the
+// command locking is set by the run control.
+using Aktion = void (*)();
+void divergenzMeldungSetzen(Aktion meldung);
+void befehleSperrenSetzen(Aktion sperren);
+
+}  // namespace fraktal

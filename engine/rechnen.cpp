@@ -1,0 +1,146 @@
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <cfloat>
+#include <cmath>
+
+#include "control/zustand.h"
+#include "engine/fraktal.h"
+#include "view/leinwand.h"
+#include "view/skala.h"
+
+namespace fraktal {
+namespace {
+
+void standardMeldung() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
+                    QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+Aktion g_meldung = &standardMeldung;
+Aktion g_sperren = nullptr;
+QPointer<QTimer> g_antrieb;
+uint64_t g_letzterSamen = 0;
+
+// splitmix64: cheap enough to seed afresh for every two-point batch.
+uint64_t mischen(uint64_t& z) {
+    z += 0x9E3779B97F4A7C15ull;
+    uint64_t r = z;
+    r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
+    r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
+    return r ^ (r >> 31);
+}
+
+int kanal(uint64_t& z) {
+    const double r = static_cast<double>(mischen(z) >> 11) * 0x1.0p-53;  // [0, 1)
+    return static_cast<int>(r * 256);
+}
+
+void farbeWaehlen() {
+    uint64_t samen = static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    if (samen <= g_letzterSamen) samen = g_letzterSamen + 1;
+    g_letzterSamen = samen;
+    const int r = kanal(samen);
+    const int g = kanal(samen);
+    const int b = kanal(samen);
+    farbe = qRgb(r, g, b);
+}
+
+void anhalten() {
+    if (g_antrieb) g_antrieb->stop();
+    if (Leinwand* l = skala::leinwand()) l->sofortZeigen();
+}
+
+void divergenzAusgang() {
+    haupt_mod::laeuft = 0;  // directly: the hint keeps its running text
+    anhalten();
+    if (g_meldung) g_meldung();
+    if (g_sperren) g_sperren();
+}
+
+inline bool ausserhalbSingle(double v) {
+    return !(std::fabs(v) <= static_cast<double>(FLT_MAX));
+}
+
+void takt() {
+    if (haupt_mod::laeuft == 0) {
+        anhalten();
+        return;
+    }
+    stapel();
+}
+
+}  // namespace
+
+void divergenzMeldungSetzen(Aktion meldung) { g_meldung = meldung; }
+void befehleSperrenSetzen(Aktion sperren) { g_sperren = sperren; }
+
+bool stapel() {
+    farbeWaehlen();
+    Leinwand* l = skala::leinwand();
+    const Abbildung a = l->abbildung();
+    const uint32_t stift = farbe | 0xFF000000u;
+    const double f1 = faktor[0], f2 = faktor[1], f3 = faktor[2], f4 = faktor[3],
+                 f5 = faktor[4], f6 = faktor[5], f7 = faktor[6], f8 = faktor[7],
+                 f9 = faktor[8], f10 = faktor[9];
+    const int64_t n = punkteJeFarbe;
+    double x = xn, y = yn;
+    double xa = xAlt, ya = yAlt;
+    bool divergiert = false;
+    int64_t kk = 0;
+    for (; kk <= n; ++kk) {
+        if (ausserhalbSingle(x) || ausserhalbSingle(y)) {
+            divergiert = true;
+            break;
+        }
+        a.punkt(static_cast<float>(x), static_cast<float>(y), stift);
+        xa = x;
+        ya = y;
+        const double s = vorzeichen(xa);
+        const double w = std::sqrt(std::fabs(f7 * xa + f8));
+        const double xNeu = f1 + f2 * ya + f3 * std::fabs(xa) + f4 * (xa * xa + f5) + s * f6 * w;
+        if (!std::isfinite(xNeu)) {  // the assignment to xn never happens
+            divergiert = true;
+            break;
+        }
+        x = xNeu;
+        const double yNeu = f9 + f10 * xa;
+        if (!std::isfinite(yNeu)) {
+            divergiert = true;
+            break;
+        }
+        y = yNeu;
+        if (haupt_mod::laeuft != -1) break;
+    }
+    xAlt = xa;
+    yAlt = ya;
+    xn = x;
+    yn = y;
+    k = static_cast<double>(kk);
+    l->geaendert();
+    if (divergiert) {
+        divergenzAusgang();
+        return false;
+    }
+    return true;
+}
+
+void rechnen() {
+    if (haupt_mod::laeuft == 0) return;
+    if (!g_antrieb) {
+        // A zero-interval timer fires once per event-loop turn, after the
+        // pending events, so the commands come in between batches without
+        // nesting event loops.
+        g_antrieb = new QTimer(QCoreApplication::instance());
+        QObject::connect(g_antrieb, &QTimer::timeout, &takt);
+        g_antrieb->setInterval(0);
+    }
+    if (!g_antrieb->isActive()) g_antrieb->start();
+}
+
+}  // namespace fraktal

@@ -1,0 +1,35 @@
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "control/haupt_mod.h"
+#include "control/zahltext.h"
+#include "mainwindow/zorbel2.h"
+
+void zorbel2::pctMausRunter(int, float x, float y) {
+    // Any button starts a rectangle.
+    if (haupt_mod::laeuft != -1) skala::rahmenZiehen(x, y, -1);
+}
+
+void zorbel2::pctMausBewegt(int knopf, float x, float y) {
+    if (haupt_mod::laeuft == -1) return;  // the fields keep what they showed
+    QString sx = kurzText(x);
+    QString sy = kurzText(y);
+    const skala::Bereich& v = skala::ansicht;
+    if (x < static_cast<float>(v[0]) || x > static_cast<float>(v[1]) ||
+        y < static_cast<float>(v[2]) || y > static_cast<float>(v[3])) {
+        sx.clear();
+        sy.clear();
+    }
+    txt_X->setText(sx);
+    txt_Y->setText(sy);
+    if (knopf == 1) skala::rahmenZiehen(x, y, 0);
+}
+
+void zorbel2::mouseMoveEvent(QMouseEvent* e) {
+    // Only the window background, outside all controls, empties the fields.
+    if (!childAt(e->position().toPoint())) {
+        txt_X->clear();
+        txt_Y->clear();
+    }
+    QWidget::mouseMoveEvent(e);
+}

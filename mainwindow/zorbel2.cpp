@@ -1,0 +1,197 @@
+#include "mainwindow/zorbel2.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "control/haupt_mod.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "view/leinwand.h"
+#include "view/skala.h"
+#include "view/twips.h"
+
+namespace {
+
+const char* const feldBeschriftung[14] = {"Faktor1", "Faktor2", "Faktor3", "Faktor4",
+                                          "Faktor5", "Faktor6", "Faktor7", "Faktor8",
+                                          "Faktor9", "Faktor10", "Start X", "Start Y",
+                                          "Farbindex", "Grundzoom"};
+const char* const vorgabeNamen[5] = {"Pfefferkuchenmann", "Muster1", "Muster2", "Stengel",
+                                     "Teilchenspur"};
+const int optBreite[5] = {1815, 1095, 1095, 1575, 1575};
+
+void farben(QWidget* w, QColor hinten, QColor vorn) {
+    QPalette p = w->palette();
+    for (auto gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(gruppe, QPalette::Window, hinten);
+        p.setColor(gruppe, QPalette::Base, hinten);
+        p.setColor(gruppe, QPalette::WindowText, vorn);
+        p.setColor(gruppe, QPalette::Text, vorn);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+zorbel2::zorbel2() {
+    setWindowTitle(QStringLiteral("Varnoth"));
+    setMouseTracking(true);
+    QFont standard(QStringLiteral("MS Sans Serif"));
+    standard.setPointSizeF(8.25);
+    setFont(standard);
+    steuerelementeAnlegen();
+    fokusReihenfolge();
+    skala::leinwandSetzen(pct01);
+}
+
+zorbel2::~zorbel2() {
+    if (skala::leinwand() == pct01) skala::leinwandSetzen(nullptr);
+}
+
+void zorbel2::steuerelementeAnlegen() {
+    lbl_anl = new QLabel(this);
+    QFont anl(QStringLiteral("Times New Roman"));
+    anl.setPointSizeF(8.25);
+    lbl_anl->setFont(anl);
+    lbl_anl->setFrameShape(QFrame::Box);
+    lbl_anl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    farben(lbl_anl, Qt::white, Qt::black);
+    twips::setzeHoehe(lbl_anl, 255);
+
+    for (int i = 0; i < 14; ++i) {
+        lbl01[i] = new QLabel(QString::fromLatin1(feldBeschriftung[i]), this);
+        txtF01[i] = new QLineEdit(this);
+    }
+    txtF01[10]->setToolTip(QStringLiteral(" Mit diesem X - Wert wird die Berechnung gestartet "));
+    txtF01[11]->setToolTip(QStringLiteral(" Mit diesem Y - Wert wird die Berechnung gestartet "));
+    txtF01[12]->setToolTip(QStringLiteral(" Nach 10^Farbindex Iterationen kommt ein Farbwechsel "));
+    txtF01[13]->setToolTip(QStringLiteral(" Abmessungen = Grundzoom * Grundabmessungen "));
+
+    fr01 = new QGroupBox(this);
+    for (int i = 0; i < 5; ++i) {
+        opt[i] = new QRadioButton(QString::fromUtf8(vorgabeNamen[i]), fr01);
+        twips::setzeBreite(opt[i], static_cast<float>(optBreite[i]));
+        connect(opt[i], &QRadioButton::clicked, this, [this, i] { textFelderAktuall(i); });
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        cmd[i] = new QPushButton(this);
+        cmd[i]->setAutoDefault(false);
+        cmd[i]->setDefault(false);
+        connect(cmd[i], &QPushButton::clicked, this, [i] { haupt_mod::befehl(i); });
+    }
+
+    pct01 = new Leinwand(this);
+    connect(pct01, &Leinwand::mausRunter, this, &zorbel2::pctMausRunter);
+    connect(pct01, &Leinwand::mausBewegt, this, &zorbel2::pctMausBewegt);
+
+    frm02 = new QGroupBox(QStringLiteral("Abmessungen"), this);
+    frm02->setToolTip(QStringLiteral("Zeigt Abmessungen der Zeichnungsebene an"));
+    const char* const grenzen[4] = {"Xmin", "Xmax", "Ymin", "Ymax"};
+    for (int i = 0; i < 4; ++i) {
+        Label1[i] = new QLabel(QString::fromLatin1(grenzen[i]), frm02);
+        txt_text1[i] = new QLineEdit(frm02);
+    }
+
+    frm03 = new QGroupBox(QStringLiteral("Mauskoordinaten"), this);
+    frm03->setToolTip(QStringLiteral("Zeigt aktuelle Mausposition an"));
+    lbl_Mx = new QLabel(QStringLiteral("Maus_X"), frm03);
+    txt_X = new QLineEdit(frm03);
+    lbl_My = new QLabel(QStringLiteral("Maus_Y"), frm03);
+    txt_Y = new QLineEdit(frm03);
+
+    txt_hinweis = new QPlainTextEdit(this);
+    QFont hinweisSchrift(QStringLiteral("Times New Roman"));
+    hinweisSchrift.setPointSizeF(9.75);
+    hinweisSchrift.setBold(true);
+    txt_hinweis->setFont(hinweisSchrift);
+    farben(txt_hinweis, QColor(192, 255, 255), QColor(64, 0, 64));
+    txt_hinweis->setEnabled(false);  // disabled for input
+    txt_hinweis->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void zorbel2::fokusReihenfolge() {
+    QList<QWidget*> reihe;
+    for (int i = 0; i <= 9; ++i) reihe << txtF01[i];
+    reihe << pct01 << opt[0] << opt[1] << opt[2];
+    reihe << txtF01[10] << txtF01[11] << txtF01[12] << cmd[0] << txtF01[13] << opt[4];
+    reihe << txt_Y << txt_X;
+    for (int i = 0; i < 4; ++i) reihe << txt_text1[i];
+    reihe << opt[3];
+    for (int i = 1; i <= 6; ++i) reihe << cmd[i];
+    for (int i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
+}
+
+void zorbel2::laden() {
+    // The dialog's starting place is remembered before anything else.
+    auto* dialog = new dlg_Dialog1;
+    Dateiwahl::dateiwahlMerken(*dialog);
+
+    bildschirmBreite = twips::bildschirmBreite();
+    bildschirmHoehe = twips::bildschirmHoehe();
+    feldBreite = 855;
+    koordFeldBreite = 1200;
+    zeilenHoehe = twips::hoehe(lbl_anl);
+    zeilenEinheit = bildschirmHoehe / 200;
+    const double u = zeilenEinheit;
+
+    twips::setzeOben(lbl_anl, static_cast<float>(u));
+    twips::setzeLinks(lbl_anl, static_cast<float>(bildschirmBreite / 100));
+    twips::setzeBreite(lbl_anl, static_cast<float>(98 * bildschirmBreite / 100));
+    lbl_anl->setText(QStringLiteral(
+        "X(n+1) = F1 + F2*Yn + F3*|Xn| + F4*(Xn^2+F5) + sign(Xn)*F6*(|F7*Xn+F8|)^2   "
+        "Y(n+1) = F9 + F10*Xn"));
+
+    wertezuweisung();
+    faktoren();
+    zusatz();
+
+    leistenBreite = 9 * bildschirmBreite / 11 + feldBreite;
+    twips::setzeOben(fr01, static_cast<float>(30 * u));
+    twips::setzeLinks(fr01, static_cast<float>(bildschirmBreite / 22));
+    twips::setzeBreite(fr01, static_cast<float>(leistenBreite));
+    twips::setzeHoehe(fr01, static_cast<float>(13 * u));
+
+    vorwahl();
+    commandButtons();
+
+    twips::setzeOben(pct01, static_cast<float>(58 * u));
+    twips::setzeHoehe(pct01, static_cast<float>(bildschirmHoehe * 2 / 3));
+    twips::setzeBreite(pct01, twips::hoehe(pct01));
+    pct01->setzeVordergrund(QColor(255, 255, 255));
+
+    skala::skalaAnfang();
+
+    twips::setzeLinks(pct01, static_cast<float>(bildschirmBreite / 22));
+
+    anzeige1();
+    anzeige2();
+    hinweis();
+
+    opt[0]->setChecked(true);
+    textFelderAktuall(0);
+
+    if (bildschirmBreite < 12000 || bildschirmHoehe < 9000) {
+        QMessageBox warnung(QMessageBox::Warning, QString(),
+                            QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 "
+                                           "geh\u00F6ren ins M\u00FCll"),
+                            QMessageBox::Ok);
+        warnung.exec();
+    }
+
+    delete dialog;
+    txtF01[0]->setFocus();
+}
+
+void zorbel2::closeEvent(QCloseEvent* e) {
+    // Closing from the frame during a run ends the run with the program.
+    haupt_mod::laeuft = 0;
+    e->accept();
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QGroupBox;
+class QRadioButton;
+class QPushButton;
+class QPlainTextEdit;
+class Leinwand;
+
+// The main window: parameter fields, presets, commands, canvas and displays.
+class zorbel2 : public QWidget {
+    Q_OBJECT
+public:
+    zorbel2();
+    ~zorbel2() override;
+
+    // The window's load: dialog, layout, first view, first preset, warning.
+    void laden();
+
+    // Presets
+    void wertezuweisung();
+    void textFelderAktuall(int x);
+
+    // Controls
+    QLabel* lbl_anl = nullptr;
+    std::array<QLabel*, 14> lbl01{};
+    std::array<QLineEdit*, 14> txtF01{};
+    QGroupBox* fr01 = nullptr;
+    std::array<QRadioButton*, 5> opt{};
+    std::array<QPushButton*, 7> cmd{};
+    Leinwand* pct01 = nullptr;
+    QGroupBox* frm02 = nullptr;
+    std::array<QLabel*, 4> Label1{};
+    std::array<QLineEdit*, 4> txt_text1{};
+    QGroupBox* frm03 = nullptr;
+    QLabel* lbl_Mx = nullptr;
+    QLineEdit* txt_X = nullptr;
+    QLabel* lbl_My = nullptr;
+    QLineEdit* txt_Y = nullptr;
+    QPlainTextEdit* txt_hinweis = nullptr;
+
+    // Layout variables
+    double bildschirmBreite = 0, bildschirmHoehe = 0;
+    int32_t feldBreite = 855;
+    int32_t koordFeldBreite = 1200;
+    double zeilenHoehe = 0;
+    double zeilenEinheit = 0;
+    double leistenBreite = 0;
+    QList<QStringList> vorgabe;
+
+    // Mouse on the canvas
+    void pctMausRunter(int knopf, float x, float y);
+    void pctMausBewegt(int knopf, float x, float y);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void steuerelementeAnlegen();
+    void fokusReihenfolge();
+    void faktoren();
+    void zusatz();
+    void vorwahl();
+    void commandButtons();
+    void anzeige1();
+    void anzeige2();
+    void hinweis();
+    void schriftKopieren(QWidget* w);
+};

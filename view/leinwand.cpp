@@ -1,0 +1,153 @@
+#include "view/leinwand.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <qdrawutil.h>
+#include <algorithm>
+#include <cmath>
+
+#include "view/twips.h"
+
+Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_takt = new QTimer(this);
+    m_takt->setSingleShot(true);
+    m_takt->setInterval(16);
+    connect(m_takt, &QTimer::timeout, this, [this] {
+        m_zeichnenGeplant = false;
+        update();
+    });
+    m_bild = QImage(1, 1, QImage::Format_RGB32);
+    m_bild.fill(hintergrund());
+}
+
+void Leinwand::setzeSkala(float links, float oben, float breite, float hoehe) {
+    m_links = links;
+    m_oben = oben;
+    m_breite = breite;
+    m_hoehe = hoehe;
+    m_twipSkala = false;
+}
+
+void Leinwand::loeschen() {
+    m_bild.fill(hintergrund());
+    sofortZeigen();
+}
+
+Abbildung Leinwand::abbildung() {
+    Abbildung a;
+    a.links = m_links;
+    a.oben = m_oben;
+    a.skalaBreite = m_breite;
+    a.skalaHoehe = m_hoehe;
+    a.breite = m_bild.width();
+    a.hoehe = m_bild.height();
+    a.fx = a.breite / a.skalaBreite;
+    a.fy = a.hoehe / a.skalaHoehe;
+    a.bits = m_bild.bits();
+    a.zeilenLaenge = m_bild.bytesPerLine();
+    return a;
+}
+
+void Leinwand::punkt(float x, float y, QRgb farbe) {
+    abbildung().punkt(x, y, farbe | 0xFF000000u);
+    geaendert();
+}
+
+void Leinwand::rahmen(float x1, float y1, float x2, float y2) {
+    const Abbildung a = abbildung();
+    const double wx1 = a.pixelX(x1), wx2 = a.pixelX(x2);
+    const double wy1 = a.pixelY(y1), wy2 = a.pixelY(y2);
+    if (!std::isfinite(wx1) || !std::isfinite(wx2) || !std::isfinite(wy1) || !std::isfinite(wy2))
+        return;
+    // Held just outside the image before any int conversion; the outline
+    // pixels beyond the edge are clipped below.
+    auto pix = [](double v, int n) {
+        return static_cast<int>(std::floor(std::clamp(v, -2.0, static_cast<double>(n) + 1.0)));
+    };
+    const int xa = std::min(pix(wx1, a.breite), pix(wx2, a.breite));
+    const int xb = std::max(pix(wx1, a.breite), pix(wx2, a.breite));
+    const int ya = std::min(pix(wy1, a.hoehe), pix(wy2, a.hoehe));
+    const int yb = std::max(pix(wy1, a.hoehe), pix(wy2, a.hoehe));
+    const uint32_t stift = m_vordergrund & 0x00FFFFFFu;
+    const bool xorModus = (m_modus == modusXor);
+    // Every outline pixel is touched once, so drawing twice in xor restores.
+    auto setze = [&](int px, int py) {
+        if (px < 0 || px >= a.breite || py < 0 || py >= a.hoehe) return;
+        uint32_t& p = reinterpret_cast<uint32_t*>(a.bits + py * a.zeilenLaenge)[px];
+        p = xorModus ? (p ^ stift) : (stift | 0xFF000000u);
+    };
+    for (int py = ya; py <= yb; ++py) {
+        if (py == ya || py == yb) {
+            for (int px = std::max(xa, 0); px <= std::min(xb, a.breite - 1); ++px) setze(px, py);
+        } else {
+            setze(xa, py);
+            if (xb != xa) setze(xb, py);
+        }
+    }
+    geaendert();
+}
+
+void Leinwand::planeNeuzeichnen() {
+    m_zeichnenGeplant = true;
+    m_takt->start();
+}
+
+void Leinwand::sofortZeigen() {
+    m_takt->stop();
+    m_zeichnenGeplant = false;
+    update();
+}
+
+void Leinwand::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    qDrawWinPanel(&p, rect(), palette(), true);
+    p.drawImage(rand, rand, m_bild);
+}
+
+void Leinwand::resizeEvent(QResizeEvent*) {
+    const int w = std::max(1, width() - 2 * rand);
+    const int h = std::max(1, height() - 2 * rand);
+    if (w == m_bild.width() && h == m_bild.height()) return;
+    QImage neu(w, h, QImage::Format_RGB32);
+    neu.fill(hintergrund());
+    {
+        QPainter p(&neu);
+        p.drawImage(0, 0, m_bild);
+    }
+    m_bild = neu;
+    if (m_twipSkala) {
+        m_breite = static_cast<float>(w * twips::proPixelX());
+        m_hoehe = static_cast<float>(h * twips::proPixelY());
+    }
+}
+
+int Leinwand::knoepfe(QMouseEvent* e) {
+    int k = 0;
+    if (e->buttons() & Qt::LeftButton) k |= 1;
+    if (e->buttons() & Qt::RightButton) k |= 2;
+    if (e->buttons() & Qt::MiddleButton) k |= 4;
+    return k;
+}
+
+void Leinwand::weltPosition(QMouseEvent* e, float& x, float& y) {
+    const Abbildung a = abbildung();
+    const QPointF p = e->position();
+    x = a.weltX(static_cast<int>(std::floor(p.x())) - rand);
+    y = a.weltY(static_cast<int>(std::floor(p.y())) - rand);
+}
+
+void Leinwand::mousePressEvent(QMouseEvent* e) {
+    float x, y;
+    weltPosition(e, x, y);
+    emit mausRunter(knoepfe(e), x, y);
+}
+
+void Leinwand::mouseMoveEvent(QMouseEvent* e) {
+    float x, y;
+    weltPosition(e, x, y);
+    emit mausBewegt(knoepfe(e), x, y);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+class Leinwand;
+
+// The view rectangle on the canvas and the marking rectangle.
+namespace skala {
+
+// Xmin, Xmax, Ymin, Ymax (the marking rectangle gives them its own meaning).
+using Bereich = std::array<double, 4>;
+
+inline Bereich ansicht{};
+inline double ansichtBreite = 0;
+inline double ansichtHoehe = 0;
+// Anchor X, moving X, anchor Y, moving Y.
+inline Bereich rahmen{};
+
+// The canvas everything draws on; set by the main window when it builds it.
+Leinwand* leinwand();
+void leinwandSetzen(Leinwand* l);
+
+Bereich rechteck(double a, double b, double c, double d);
+double mitte(double p, double q);
+void skalaSetzen(const Bereich& b);
+void skalaVerkleinern(double f);
+void skalaAnfang();
+Bereich frischeAnsicht(double zoom);
+
+void rahmenZiehen(float px, float py, int16_t neu);
+Bereich rahmenRechteck();
+
+}  // namespace skala
