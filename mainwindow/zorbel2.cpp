@@ -114,7 +114,8 @@ void zorbel2::steuerelementeAnlegen() {
     txt_hinweis->setFont(hinweisSchrift);
     farben(txt_hinweis, QColor(192, 255, 255), QColor(64, 0, 64));
     txt_hinweis->setEnabled(false);  // disabled for input
-    txt_hinweis->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txt_hinweis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txt_hinweis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void zorbel2::fokusReihenfolge() {

@@ -32,17 +32,31 @@ void Leinwand::setzeSkala(float links, float oben, float breite, float hoehe) {
     m_twipSkala = false;
 }
 
+float Leinwand::skalaBreite() const {
+    if (m_twipSkala)
+        return static_cast<float>(std::max(1, width() - 2 * rand) * twips::proPixelX());
+    return m_breite;
+}
+
+float Leinwand::skalaHoehe() const {
+    if (m_twipSkala)
+        return static_cast<float>(std::max(1, height() - 2 * rand) * twips::proPixelY());
+    return m_hoehe;
+}
+
 void Leinwand::loeschen() {
+    bildAnpassen();
     m_bild.fill(hintergrund());
     sofortZeigen();
 }
 
 Abbildung Leinwand::abbildung() {
+    bildAnpassen();
     Abbildung a;
-    a.links = m_links;
-    a.oben = m_oben;
-    a.skalaBreite = m_breite;
-    a.skalaHoehe = m_hoehe;
+    a.links = m_twipSkala ? 0.0f : m_links;
+    a.oben = m_twipSkala ? 0.0f : m_oben;
+    a.skalaBreite = skalaBreite();
+    a.skalaHoehe = skalaHoehe();
     a.breite = m_bild.width();
     a.hoehe = m_bild.height();
     a.fx = a.breite / a.skalaBreite;
@@ -103,12 +117,17 @@ void Leinwand::sofortZeigen() {
 }
 
 void Leinwand::paintEvent(QPaintEvent*) {
+    bildAnpassen();
     QPainter p(this);
     qDrawWinPanel(&p, rect(), palette(), true);
     p.drawImage(rand, rand, m_bild);
 }
 
-void Leinwand::resizeEvent(QResizeEvent*) {
+void Leinwand::resizeEvent(QResizeEvent*) { bildAnpassen(); }
+
+// The image follows the inner size (a hidden widget gets its resize event
+// only when shown, so every user asks here first).
+void Leinwand::bildAnpassen() {
     const int w = std::max(1, width() - 2 * rand);
     const int h = std::max(1, height() - 2 * rand);
     if (w == m_bild.width() && h == m_bild.height()) return;
@@ -119,10 +138,6 @@ void Leinwand::resizeEvent(QResizeEvent*) {
         p.drawImage(0, 0, m_bild);
     }
     m_bild = neu;
-    if (m_twipSkala) {
-        m_breite = static_cast<float>(w * twips::proPixelX());
-        m_hoehe = static_cast<float>(h * twips::proPixelY());
-    }
 }
 
 int Leinwand::knoepfe(QMouseEvent* e) {

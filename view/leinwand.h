@@ -50,8 +50,8 @@ public:
     void setzeSkala(float links, float oben, float breite, float hoehe);
     float skalaLinks() const { return m_links; }
     float skalaOben() const { return m_oben; }
-    float skalaBreite() const { return m_breite; }
-    float skalaHoehe() const { return m_hoehe; }
+    float skalaBreite() const;
+    float skalaHoehe() const;
 
     void setzeZeichenmodus(int modus) { m_modus = modus; }
     int zeichenmodus() const { return m_modus; }
@@ -65,7 +65,10 @@ public:
 
     // Mapping with the image's scanlines, valid until the next resize.
     Abbildung abbildung();
-    const QImage& bild() const { return m_bild; }
+    const QImage& bild() {
+        bildAnpassen();
+        return m_bild;
+    }
 
     // Called after plotting: schedules a throttled repaint (about 60 a second).
     void geaendert() {
@@ -86,6 +89,7 @@ protected:
 
 private:
     void planeNeuzeichnen();
+    void bildAnpassen();
     void weltPosition(QMouseEvent* e, float& x, float& y);
     static int knoepfe(QMouseEvent* e);
 
