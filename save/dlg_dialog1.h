@@ -1,11 +1,53 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <array>
 
-// The save dialog. (Placeholder until the dialog is built.)
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class LaufwerkListe;
+class VerzeichnisListe;
+class DateiListe;
+
+// The save dialog: drive, directory and file lists, the typed name, and the
+// composed path in the green label. Created for each opening.
 class dlg_Dialog1 : public QDialog {
     Q_OBJECT
 public:
     explicit dlg_Dialog1(QWidget* eltern = nullptr);
+    ~dlg_Dialog1() override;
+
+    // The dialog now loaded, or nullptr.
+    static dlg_Dialog1* geladen();
+
     QString dateiPfad;
+
+    QLabel* lbl_datei = nullptr;
+    std::array<QFrame*, 2> Line2{};
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    LaufwerkListe* txt_Drive1 = nullptr;
+    VerzeichnisListe* txt_Dir1 = nullptr;
+    QLabel* lbl_path = nullptr;
+    DateiListe* txt_File1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txt_Datei = nullptr;
+
+    void zeige();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void steuerelementeAnlegen();
+    void anfangsort();
+    void ereignisseVerbinden();
+
+    void laufwerkGeaendert(const QString& wurzel);
+    void verzeichnisGeaendert();
+    void nichtOffen(const QString& pfad, const QString& grund);
+    void okGeklickt();
+    void abbrechenGeklickt();
 };

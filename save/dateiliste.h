@@ -1,0 +1,23 @@
+#pragma once
+#include <QListWidget>
+#include <QString>
+
+// The file list: every file of its directory, without a name filter, with
+// at most one entry selected.
+class DateiListe : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DateiListe(QWidget* eltern = nullptr);
+
+    QString pfad() const { return m_pfad; }
+    void setzePfad(const QString& p);  // lists p afresh, nothing selected
+
+    int index() const;          // the selected entry, -1 for none
+    void setzeIndex(int i);     // selects entry i like a click; none if out of range
+
+signals:
+    void geklickt(const QString& name);
+
+private:
+    QString m_pfad;
+};

@@ -1,0 +1,61 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "control/haupt_mod.h"
+#include "save/dateiliste.h"
+#include "save/dateipfad.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "save/laufwerkliste.h"
+#include "save/verzeichnisliste.h"
+
+void dlg_Dialog1::ereignisseVerbinden() {
+    connect(txt_Datei, &QLineEdit::textChanged, this, &dlg_Dialog1::zeige);
+    connect(txt_Drive1, &LaufwerkListe::geaendert, this, &dlg_Dialog1::laufwerkGeaendert);
+    connect(txt_Dir1, &VerzeichnisListe::geaendert, this, &dlg_Dialog1::verzeichnisGeaendert);
+    connect(txt_Dir1, &VerzeichnisListe::nichtOffen, this, &dlg_Dialog1::nichtOffen);
+    connect(txt_File1, &DateiListe::geklickt, txt_Datei, &QLineEdit::setText);
+    connect(OKButton, &QPushButton::clicked, this, &dlg_Dialog1::okGeklickt);
+    connect(CancelButton, &QPushButton::clicked, this, &dlg_Dialog1::abbrechenGeklickt);
+}
+
+void dlg_Dialog1::zeige() {
+    lbl_path->setText(txt_File1->pfad());
+    dateiPfad = dateiPfadBilden(txt_Dir1->pfad(), txt_Datei->text());
+    lbl_datei->setText(dateiPfad);
+}
+
+void dlg_Dialog1::laufwerkGeaendert(const QString& wurzel) {
+    QString grund;
+    if (!txt_Dir1->setzeWurzel(wurzel, &grund)) {
+        // The lists stay where they were.
+        txt_Drive1->zuruecknehmen();
+        nichtOffen(wurzel, grund);
+    }
+}
+
+void dlg_Dialog1::verzeichnisGeaendert() {
+    txt_File1->setzePfad(txt_Dir1->pfad());
+    zeige();
+}
+
+void dlg_Dialog1::nichtOffen(const QString& pfad, const QString& grund) {
+    QMessageBox meldung(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
+                            pfad + QLatin1Char('\n') + grund,
+                        QMessageBox::Ok, this);
+    meldung.exec();
+}
+
+void dlg_Dialog1::okGeklickt() {
+    Dateiwahl::dateiwahlMerken(*this);
+    haupt_mod::bildSpeichern(dateiPfad);
+    accept();
+}
+
+void dlg_Dialog1::abbrechenGeklickt() {
+    Dateiwahl::dateiwahlMerken(*this);
+    reject();
+}

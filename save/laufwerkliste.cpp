@@ -1,0 +1,28 @@
+#include "save/laufwerkliste.h"
+
+#include <QSignalBlocker>
+
+#include "save/dateisystem.h"
+
+LaufwerkListe::LaufwerkListe(QWidget* eltern) : QComboBox(eltern) {
+    m_wurzeln = dateisystem::laufwerkWurzeln();
+    for (const QString& w : m_wurzeln) addItem(w, w);
+    m_bestaetigt = laufwerk();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        emit geaendert(laufwerk());
+        // The handler may have taken the change back; either way this is it now.
+        m_bestaetigt = laufwerk();
+    });
+}
+
+bool LaufwerkListe::setzeLaufwerk(const QString& wurzel) {
+    const int i = findData(wurzel);
+    if (i < 0) return false;
+    setCurrentIndex(i);
+    return true;
+}
+
+void LaufwerkListe::zuruecknehmen() {
+    const QSignalBlocker still(this);
+    setCurrentIndex(findData(m_bestaetigt));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+// The drive list: the roots of the readable volumes (see dateisystem).
+class LaufwerkListe : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LaufwerkListe(QWidget* eltern = nullptr);
+
+    QStringList wurzeln() const { return m_wurzeln; }
+    QString laufwerk() const { return currentData().toString(); }
+
+    // Chooses the drive with root wurzel, firing geaendert when it changes.
+    // False when there is no such drive.
+    bool setzeLaufwerk(const QString& wurzel);
+
+    // Goes back to the drive before the change being handled, quietly.
+    void zuruecknehmen();
+
+signals:
+    void geaendert(const QString& wurzel);
+
+private:
+    QStringList m_wurzeln;
+    QString m_bestaetigt;
+};

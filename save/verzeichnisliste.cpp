@@ -1,0 +1,78 @@
+#include "save/verzeichnisliste.h"
+
+#include <QDir>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "save/dateisystem.h"
+
+namespace {
+constexpr int pfadRolle = Qt::UserRole;
+
+QListWidgetItem* eintrag(const QString& text, const QString& pfad, int tiefe, const QIcon& bild) {
+    auto* e = new QListWidgetItem(bild, QString(2 * tiefe, QLatin1Char(' ')) + text);
+    e->setData(pfadRolle, pfad);
+    return e;
+}
+}  // namespace
+
+VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemActivated, this, &VerzeichnisListe::eintragOeffnen);
+}
+
+bool VerzeichnisListe::setzeWurzel(const QString& w, QString* grund) {
+    const QString ziel = dateisystem::absolut(w);
+    if (auto fehler = dateisystem::verzeichnisFehler(ziel)) {
+        if (grund) *grund = *fehler;
+        return false;
+    }
+    m_wurzel = ziel;
+    return setzePfad(ziel, grund);
+}
+
+bool VerzeichnisListe::setzePfad(const QString& p, QString* grund) {
+    const QString ziel = dateisystem::absolut(p);
+    if (auto fehler = dateisystem::verzeichnisFehler(ziel)) {
+        if (grund) *grund = *fehler;
+        return false;
+    }
+    // Off the drive the way down can only start at the file system root.
+    if (!dateisystem::liegtUnter(ziel, m_wurzel)) m_wurzel = QStringLiteral("/");
+    const bool neu = ziel != m_pfad;
+    m_pfad = ziel;
+    auffuellen();
+    if (neu) emit geaendert();
+    return true;
+}
+
+void VerzeichnisListe::auffuellen() {
+    const QSignalBlocker still(this);
+    clear();
+
+    QStringList weg{m_pfad};
+    while (weg.front() != m_wurzel && weg.front() != QLatin1String("/")) {
+        weg.prepend(QFileInfo(weg.front()).absolutePath());
+    }
+    const QIcon offen = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    for (int i = 0; i < weg.size(); ++i) {
+        const QString name = i == 0 ? weg[i] : QFileInfo(weg[i]).fileName();
+        addItem(eintrag(name, weg[i], i, offen));
+    }
+    setCurrentRow(count() - 1);
+
+    const QIcon zu = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const auto unter = QDir(m_pfad).entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& u : unter) {
+        addItem(eintrag(u.fileName(), dateisystem::absolut(u.absoluteFilePath()),
+                        static_cast<int>(weg.size()), zu));
+    }
+}
+
+void VerzeichnisListe::eintragOeffnen(QListWidgetItem* e) {
+    if (!e) return;
+    const QString ziel = e->data(pfadRolle).toString();
+    QString grund;
+    if (!setzePfad(ziel, &grund)) emit nichtOffen(ziel, grund);
+}

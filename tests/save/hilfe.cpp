@@ -1,0 +1,80 @@
+#include "hilfe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "save/dlg_dialog1.h"
+
+namespace hilfe {
+
+void beiDialog(std::function<void(dlg_Dialog1*)> tun) {
+    auto* takt = new QTimer;
+    auto uhr = std::make_shared<QElapsedTimer>();
+    uhr->start();
+    QObject::connect(takt, &QTimer::timeout, [takt, tun, uhr] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<dlg_Dialog1*>(modal);
+        if (dialog && dialog->isVisible()) {
+            takt->stop();
+            takt->deleteLater();
+            tun(dialog);
+        } else if (uhr->elapsed() > 5000) {
+            takt->stop();
+            takt->deleteLater();
+            ADD_FAILURE() << "Der Speicherdialog ist nicht erschienen.";
+            if (modal) modal->close();
+        }
+    });
+    takt->start(5);
+}
+
+Meldungen::Meldungen() {
+    QObject::connect(&m_takt, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            texte << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    m_takt.start(5);
+}
+
+namespace {
+QPoint mitte(QListWidget* liste, int zeile) {
+    liste->scrollToItem(liste->item(zeile));
+    return liste->visualItemRect(liste->item(zeile)).center();
+}
+}  // namespace
+
+void klicken(QListWidget* liste, int zeile) {
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, mitte(liste, zeile));
+}
+
+void doppelklicken(QListWidget* liste, int zeile) {
+    const QPoint p = mitte(liste, zeile);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, p);
+}
+
+void anlegen(const QString& wurzel, const QStringList& namen) {
+    for (const QString& n : namen) {
+        if (n.endsWith(QLatin1Char('/'))) {
+            ASSERT_TRUE(QDir(wurzel).mkpath(n)) << n.toStdString();
+        } else {
+            QFile f(wurzel + QLatin1Char('/') + n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+            f.write(n.toUtf8());
+        }
+    }
+}
+
+QStringList inhalt(const QString& verzeichnis) {
+    return QDir(verzeichnis).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace hilfe

@@ -1,0 +1,40 @@
+#pragma once
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+class dlg_Dialog1;
+
+namespace hilfe {
+
+// Answers the save dialog once exec() shows it: tun drives it and closes it.
+// If no dialog comes within a few seconds, the test fails and the window is
+// closed so nothing hangs.
+void beiDialog(std::function<void(dlg_Dialog1*)> tun);
+
+// Records and confirms every message box shown while it lives, including
+// those opened from inside a modal dialog.
+class Meldungen {
+public:
+    Meldungen();
+    QStringList texte;
+
+private:
+    QTimer m_takt;
+};
+
+// Clicks (or double clicks) entry `zeile` of a list the way a user does.
+void klicken(QListWidget* liste, int zeile);
+void doppelklicken(QListWidget* liste, int zeile);
+
+// Creates the files (names ending in "/" become directories) below wurzel.
+void anlegen(const QString& wurzel, const QStringList& namen);
+
+// The entries of a directory, hidden ones included.
+QStringList inhalt(const QString& verzeichnis);
+
+}  // namespace hilfe

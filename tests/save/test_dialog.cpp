@@ -1,0 +1,302 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "hilfe.h"
+#include "save/dateiliste.h"
+#include "save/dlg_dialog1.h"
+#include "save/laufwerkliste.h"
+#include "save/verzeichnisliste.h"
+#include "view/twips.h"
+
+namespace {
+
+// --- Look of the dialog -------------------------------------------------
+
+struct Platz {
+    const char* name;
+    std::function<QWidget*(dlg_Dialog1&)> element;
+    float links, oben, breite, hoehe;  // twips; hoehe < 0: not checked (lines)
+};
+
+void PrintTo(const Platz& p, std::ostream* os) { *os << p.name; }
+
+class DialogPlatz : public ::testing::TestWithParam<Platz> {};
+
+TEST_P(DialogPlatz, LiegtAufDemTwipRaster) {
+    const Platz& p = GetParam();
+    dlg_Dialog1 d;
+    const QWidget* w = p.element(d);
+    // Whole pixels: a twip value may be off by up to half a pixel.
+    const float tx = static_cast<float>(twips::proPixelX()) / 2 + 0.01f;
+    const float ty = static_cast<float>(twips::proPixelY()) / 2 + 0.01f;
+    EXPECT_NEAR(twips::links(w), p.links, tx);
+    EXPECT_NEAR(twips::oben(w), p.oben, ty);
+    EXPECT_NEAR(twips::breite(w), p.breite, tx);
+    if (p.hoehe >= 0) EXPECT_NEAR(twips::hoehe(w), p.hoehe, ty);
+    else EXPECT_EQ(w->height(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, DialogPlatz,
+    ::testing::Values(
+        Platz{"lbl_datei", [](dlg_Dialog1& d) -> QWidget* { return d.lbl_datei; }, 120, 0, 5775, 255},
+        Platz{"Line2_0", [](dlg_Dialog1& d) -> QWidget* { return d.Line2[0]; }, 120, 360, 5760, -1},
+        Platz{"Line2_1", [](dlg_Dialog1& d) -> QWidget* { return d.Line2[1]; }, 120, 480, 5760, -1},
+        Platz{"OKButton", [](dlg_Dialog1& d) -> QWidget* { return d.OKButton; }, 4680, 600, 1215, 375},
+        Platz{"CancelButton", [](dlg_Dialog1& d) -> QWidget* { return d.CancelButton; }, 4680, 1200, 1215, 375},
+        Platz{"txt_Drive1", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Drive1; }, 120, 1320, 3975, 315},
+        Platz{"txt_Dir1", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Dir1; }, 120, 1800, 4935, 1890},
+        Platz{"lbl_path", [](dlg_Dialog1& d) -> QWidget* { return d.lbl_path; }, 120, 3840, 4935, 255},
+        Platz{"txt_File1", [](dlg_Dialog1& d) -> QWidget* { return d.txt_File1; }, 120, 4200, 4935, 1845},
+        Platz{"Label1", [](dlg_Dialog1& d) -> QWidget* { return d.Label1; }, 120, 6240, 1575, 255},
+        Platz{"txt_Datei", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Datei; }, 120, 6480, 4695, 285},
+        Platz{"Dialog", [](dlg_Dialog1& d) -> QWidget* { return &d; }, 0, 0, 6030, 6870}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dialog, RahmenTexteUndFarben) {
+    dlg_Dialog1 d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Datei speichern unter..."));
+    EXPECT_EQ(d.windowType(), Qt::Dialog);
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(d.OKButton->text(), QStringLiteral("OK"));
+    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(d.Label1->text(), QStringLiteral("Dateiname"));
+    EXPECT_EQ(d.txt_Datei->text(), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(d.lbl_datei->toolTip(),
+              QStringLiteral("Dieser Dateiname ist stur, nur Extension bmp oder BMP ist zugelassen"));
+    EXPECT_EQ(d.txt_Datei->toolTip(),
+              QString::fromUtf8("Alle Extensionen außer bmp werden ignoriert"));
+
+    EXPECT_EQ(d.lbl_datei->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(d.lbl_datei->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(d.lbl_path->palette().color(QPalette::Window), QColor(224, 224, 224));
+    EXPECT_TRUE(d.lbl_datei->autoFillBackground());
+    EXPECT_NE(d.lbl_datei->frameShape(), QFrame::NoFrame);
+    EXPECT_NE(d.lbl_path->frameShape(), QFrame::NoFrame);
+
+    // Neither button reacts to Enter from elsewhere.
+    for (QPushButton* b : {d.OKButton, d.CancelButton}) {
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+}
+
+TEST(Dialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
+    dlg_Dialog1 d;
+    const std::vector<std::pair<QWidget*, bool>> faelle = {
+        {d.lbl_datei, true},   {d.Label1, true},      {d.OKButton, false},
+        {d.CancelButton, false}, {d.txt_Drive1, false}, {d.txt_Dir1, false},
+        {d.lbl_path, false},   {d.txt_File1, false},  {d.txt_Datei, false}};
+    for (const auto& [w, fett] : faelle) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25);
+        EXPECT_EQ(w->font().bold(), fett);
+    }
+}
+
+TEST(Dialog, TabFolgeFokusUndMitteDesBildschirms) {
+    dlg_Dialog1 d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.focusWidget(), d.OKButton);
+
+    const std::vector<QWidget*> erwartet = {d.OKButton, d.CancelButton, d.txt_Drive1,
+                                            d.txt_Dir1, d.txt_File1, d.txt_Datei, d.OKButton};
+    QWidget* w = d.OKButton;
+    for (size_t i = 1; i < erwartet.size(); ++i) {
+        do {
+            w = w->nextInFocusChain();
+        } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled());
+        EXPECT_EQ(w, erwartet[i]) << "Schritt " << i << ": " << w->metaObject()->className();
+    }
+
+    const QPoint mitte = d.screen()->geometry().center();
+    EXPECT_LE((d.frameGeometry().center() - mitte).manhattanLength(), 2);
+}
+
+// --- Lists ---------------------------------------------------------------
+
+class Listen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"a/", ".versteckt/", "B.c/", "B.c/innen.txt", "x.txt",
+                                      ".hidden", "Y.png"});
+        m_d.show();
+        ASSERT_TRUE(m_d.txt_Dir1->setzePfad(ort()));
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    // The directory list's entries without their indentation.
+    QStringList eintraege() const {
+        QStringList t;
+        for (int i = 0; i < m_d.txt_Dir1->count(); ++i) t << m_d.txt_Dir1->item(i)->text().trimmed();
+        return t;
+    }
+    QStringList dateien() const {
+        QStringList t;
+        for (int i = 0; i < m_d.txt_File1->count(); ++i) t << m_d.txt_File1->item(i)->text();
+        return t;
+    }
+    int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
+
+    QTemporaryDir m_tmp;
+    dlg_Dialog1 m_d;
+};
+
+TEST_F(Listen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
+    QStringList weg{QStringLiteral("/")};
+    for (const QString& teil : ort().split(QLatin1Char('/'), Qt::SkipEmptyParts)) weg << teil;
+    EXPECT_EQ(eintraege(), weg + QStringList({".versteckt", "a", "B.c"}));
+    EXPECT_EQ(m_d.txt_Dir1->currentRow(), weg.size() - 1);  // the current directory
+    // The file list follows, with every file and no filter.
+    EXPECT_EQ(m_d.txt_File1->pfad(), ort());
+    EXPECT_EQ(dateien(), (QStringList{".hidden", "x.txt", "Y.png"}));
+    EXPECT_EQ(m_d.lbl_path->text(), ort());
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Unbekannt.BMP"));
+}
+
+TEST_F(Listen, OeffnenPerDoppelklickUndEnterBewegtDieListen) {
+    hilfe::doppelklicken(m_d.txt_Dir1, zeile("B.c"));
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort("B.c"));
+    EXPECT_EQ(dateien(), QStringList{"innen.txt"});
+    EXPECT_EQ(m_d.lbl_path->text(), ort("B.c"));
+    // The dot of the directory is no ending.
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("B.c/Unbekannt.BMP"));
+
+    // Up again with the keyboard: a single click only selects.
+    const int oben = zeile(QFileInfo(ort()).fileName());
+    hilfe::klicken(m_d.txt_Dir1, oben);
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort("B.c"));
+    QTest::keyClick(m_d.txt_Dir1, Qt::Key_Return);
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Unbekannt.BMP"));
+}
+
+TEST_F(Listen, KlickInDieDateilisteSetztDenNamen) {
+    hilfe::klicken(m_d.txt_File1, 2);
+    EXPECT_EQ(m_d.txt_File1->index(), 2);
+    EXPECT_EQ(m_d.txt_Datei->text(), QStringLiteral("Y.png"));
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Y.BMP"));
+
+    // Typing replaces it; clicking the same entry again brings it back.
+    QTest::keyClicks(m_d.txt_Datei, QStringLiteral(".bmp"));
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Y.BMP"));
+    m_d.txt_Datei->setText(QStringLiteral("Birne.bmp"));
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Birne.bmp"));
+    hilfe::klicken(m_d.txt_File1, 2);
+    EXPECT_EQ(m_d.txt_Datei->text(), QStringLiteral("Y.png"));
+}
+
+struct Unlesbar {
+    const char* name;
+    bool nurOhneRoot;  // permissions do not stop root
+    std::function<void(const QString&)> verderben;
+    const char* grund;
+};
+void PrintTo(const Unlesbar& u, std::ostream* os) { *os << u.name; }
+
+class UnlesbaresVerzeichnis : public Listen, public ::testing::WithParamInterface<Unlesbar> {};
+
+TEST_P(UnlesbaresVerzeichnis, MeldetUndLaesstDieListenStehen) {
+    const Unlesbar& u = GetParam();
+    if (u.nurOhneRoot && geteuid() == 0) GTEST_SKIP() << "als root lesbar";
+    const int z = zeile("a");
+    u.verderben(ort("a"));
+    const QStringList vorher = eintraege();
+
+    hilfe::Meldungen meldungen;
+    hilfe::doppelklicken(m_d.txt_Dir1, z);
+    QFile::setPermissions(ort("a"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_EQ(meldungen.texte.size(), 1);
+    EXPECT_EQ(meldungen.texte[0], QString::fromUtf8("Das Verzeichnis kann nicht geöffnet werden:\n") +
+                                      ort("a") + "\n" + QString::fromUtf8(u.grund));
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort());
+    EXPECT_EQ(eintraege(), vorher);
+    EXPECT_EQ(m_d.txt_File1->pfad(), ort());
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("Unbekannt.BMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, UnlesbaresVerzeichnis,
+    ::testing::Values(
+        Unlesbar{"verschwunden", false, [](const QString& p) { QDir(p).removeRecursively(); },
+                 "Das Verzeichnis gibt es nicht."},
+        Unlesbar{"ohneRechte", true,
+                 [](const QString& p) { QFile::setPermissions(p, QFile::Permissions()); },
+                 "Keine Berechtigung, das Verzeichnis zu lesen."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Listen, LaufwerkWechselStelltDieListenAufSeineWurzel) {
+    // A volume mounted at the temporary directory.
+    m_d.txt_Drive1->addItem(ort("B.c"), ort("B.c"));
+    m_d.txt_Drive1->setCurrentIndex(m_d.txt_Drive1->count() - 1);
+    EXPECT_EQ(m_d.txt_Dir1->wurzel(), ort("B.c"));
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort("B.c"));
+    EXPECT_EQ(eintraege(), QStringList{ort("B.c")});
+    EXPECT_EQ(dateien(), QStringList{"innen.txt"});
+    EXPECT_EQ(m_d.lbl_datei->text(), ort("B.c/Unbekannt.BMP"));
+}
+
+TEST_F(Listen, UnlesbaresLaufwerkMeldetUndBleibtBeimAlten) {
+    const QString vorher = m_d.txt_Drive1->laufwerk();
+    const QString weg = ort("ausgehaengt");
+    m_d.txt_Drive1->addItem(weg, weg);  // listed, then unmounted
+
+    hilfe::Meldungen meldungen;
+    m_d.txt_Drive1->setCurrentIndex(m_d.txt_Drive1->count() - 1);
+
+    ASSERT_EQ(meldungen.texte.size(), 1);
+    EXPECT_TRUE(meldungen.texte[0].contains(weg));
+    EXPECT_EQ(m_d.txt_Drive1->laufwerk(), vorher);
+    EXPECT_EQ(m_d.txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_d.txt_File1->pfad(), ort());
+}
+
+TEST(Laufwerke, WurzelnDerLesbarenDatentraeger) {
+    LaufwerkListe liste;
+    const QStringList w = liste.wurzeln();
+    EXPECT_TRUE(w.contains(QStringLiteral("/")));
+    EXPECT_EQ(w.size(), QSet<QString>(w.begin(), w.end()).size());
+    ASSERT_EQ(liste.count(), w.size());
+    for (const QString& wurzel : w) {
+        const QFileInfo info(wurzel);
+        EXPECT_TRUE(info.isDir() && info.isReadable()) << wurzel.toStdString();
+    }
+}
+
+TEST(Dialog, StartetImArbeitsverzeichnis) {
+    QTemporaryDir tmp;
+    const QString alt = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    hilfe::anlegen(tmp.path(), {"eins.txt"});
+    {
+        dlg_Dialog1 d;
+        EXPECT_EQ(d.txt_Dir1->pfad(), tmp.path());
+        EXPECT_EQ(d.txt_File1->pfad(), tmp.path());
+        EXPECT_EQ(d.txt_File1->index(), -1);
+        EXPECT_EQ(d.lbl_datei->text(), tmp.path() + "/Unbekannt.BMP");
+        EXPECT_EQ(d.dateiPfad, d.lbl_datei->text());
+        EXPECT_EQ(dlg_Dialog1::geladen(), &d);
+    }
+    EXPECT_EQ(dlg_Dialog1::geladen(), nullptr);
+    QDir::setCurrent(alt);
+}
+
+}  // namespace
