@@ -1,0 +1,196 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "control/haupt_mod.h"
+#include "hilfe.h"
+#include "mainwindow/zorbel2.h"
+#include "programm.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "save/verzeichnisliste.h"
+#include "view/leinwand.h"
+#include "view/skala.h"
+
+namespace {
+
+const QString kopf = QStringLiteral("Das Bild konnte nicht gespeichert werden:\n");
+
+class BildSpeichern : public MitProgramm {
+protected:
+    void SetUp() override {
+        MitProgramm::SetUp();
+        bildMalen();
+        m_bild = skala::leinwand()->bild().copy();
+    }
+    // Marks a rectangle over the middle of the view.
+    void markieren() {
+        const auto& a = skala::ansicht;
+        skala::rahmenZiehen(static_cast<float>(a[0] + (a[1] - a[0]) / 4),
+                            static_cast<float>(a[2] + (a[3] - a[2]) / 4), -1);
+        skala::rahmenZiehen(static_cast<float>(a[1] - (a[1] - a[0]) / 4),
+                            static_cast<float>(a[3] - (a[3] - a[2]) / 4), 0);
+        ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
+        ASSERT_NE(skala::leinwand()->bild(), m_bild) << "Der Rahmen ist nicht zu sehen.";
+    }
+    QImage m_bild;  // the canvas before marking
+};
+
+TEST_F(BildSpeichern, OkSchreibtDieLeinwandOhneRahmenAlsBitmap) {
+    markieren();
+    hilfe::anlegen(ort(), {"Bild.BMP"});  // an older file of that name is replaced
+    hilfe::Meldungen meldungen;
+    QString gezeigt;
+    speichernMit([&](dlg_Dialog1* d) {
+        d->txt_Dir1->setzePfad(ort());
+        d->txt_Datei->setText(QStringLiteral("Bild"));
+        gezeigt = d->lbl_datei->text();
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(meldungen.texte.isEmpty()) << meldungen.texte.join("|").toStdString();
+    EXPECT_EQ(gezeigt, ort("Bild.BMP"));
+    EXPECT_EQ(hilfe::inhalt(ort()), QStringList{"Bild.BMP"});  // no temporary left over
+
+    QImageReader leser(ort("Bild.BMP"));
+    EXPECT_EQ(leser.format(), QByteArray("bmp"));
+    const QImage datei = leser.read();
+    ASSERT_FALSE(datei.isNull()) << leser.errorString().toStdString();
+
+    const zorbel2& f = haupt_mod::fenster();
+    const QSize innen(f.pct01->width() - 2 * Leinwand::rand, f.pct01->height() - 2 * Leinwand::rand);
+    EXPECT_EQ(datei.size(), innen);
+    EXPECT_EQ(datei.convertToFormat(QImage::Format_RGB32), m_bild);
+
+    // The rectangle stays erased: Restart would resume, not zoom.
+    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
+    EXPECT_EQ(skala::leinwand()->bild(), m_bild);
+    EXPECT_EQ(Dateiwahl::pfad, ort());
+}
+
+struct Fehlschlag {
+    const char* name;
+    bool nurOhneRoot;                            // permissions do not stop root
+    std::function<QString(const QString&)> ziel;  // from the temporary directory
+    const char* grund;                           // empty: the system's own text
+};
+void PrintTo(const Fehlschlag& f, std::ostream* os) { *os << f.name; }
+
+class Fehlschlaege : public BildSpeichern, public ::testing::WithParamInterface<Fehlschlag> {};
+
+TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
+    const Fehlschlag& f = GetParam();
+    if (f.nurOhneRoot && geteuid() == 0) GTEST_SKIP() << "root schreibt trotzdem";
+    markieren();
+    hilfe::anlegen(ort(), {"datei.txt", "nurlesen/"});
+    QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::ExeOwner);
+    QString ziel = f.ziel(ort());
+    const QString ordner = QFileInfo(ziel).absolutePath();
+    const QStringList vorher = hilfe::inhalt(ordner);
+
+    hilfe::Meldungen meldungen;
+    haupt_mod::bildSpeichern(ziel);
+    QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_EQ(meldungen.texte.size(), 1);
+    const QString& text = meldungen.texte[0];
+    EXPECT_TRUE(text.startsWith(kopf + ziel + "\n")) << text.toStdString();
+    const QString grund = text.mid(kopf.size() + ziel.size() + 1);
+    if (*f.grund) EXPECT_EQ(grund, QString::fromUtf8(f.grund));
+    else EXPECT_FALSE(grund.trimmed().isEmpty());
+    EXPECT_FALSE(QFileInfo(ziel).isFile());
+    EXPECT_EQ(hilfe::inhalt(ordner), vorher);
+    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Fehlschlaege,
+    ::testing::Values(
+        Fehlschlag{"fehlendesVerzeichnis", false,
+                   [](const QString& t) { return t + "/nichtda/Bild.BMP"; },
+                   "Das Verzeichnis gibt es nicht."},
+        Fehlschlag{"DateiStattVerzeichnis", false,
+                   [](const QString& t) { return t + "/datei.txt/Bild.BMP"; },
+                   "Das Verzeichnis gibt es nicht."},
+        // The kernel's directory takes no new files, not even from root.
+        Fehlschlag{"Kernverzeichnis", false, [](const QString&) { return QStringLiteral("/proc/Bild.BMP"); },
+                   ""},
+        Fehlschlag{"schreibgeschuetzt", true,
+                   [](const QString& t) { return t + "/nurlesen/Bild.BMP"; },
+                   "Das Verzeichnis ist schreibgeschützt."},
+        Fehlschlag{"NameIstVerzeichnis", false,
+                   [](const QString& t) { return t + "/nurlesen"; },
+                   "Unter diesem Namen gibt es schon ein Verzeichnis."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stands for a full disk: writes past a few kilobytes fail, for root too.
+class Dateigroessengrenze {
+public:
+    explicit Dateigroessengrenze(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_alt);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit neu = m_alt;
+        neu.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &neu);
+    }
+    ~Dateigroessengrenze() {
+        setrlimit(RLIMIT_FSIZE, &m_alt);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_alt{};
+    void (*m_signal)(int) = nullptr;
+};
+
+TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
+    hilfe::anlegen(ort(), {"Bild.BMP"});
+    QFile alt(ort("Bild.BMP"));
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    const QByteArray inhaltVorher = alt.readAll();
+    alt.close();
+
+    hilfe::Meldungen meldungen;
+    QString ziel = ort("Bild.BMP");
+    {
+        Dateigroessengrenze grenze(4096);
+        haupt_mod::bildSpeichern(ziel);
+    }
+    ASSERT_EQ(meldungen.texte.size(), 1);
+    EXPECT_TRUE(meldungen.texte[0].startsWith(kopf + ziel + "\n"));
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), inhaltVorher);
+    EXPECT_EQ(hilfe::inhalt(ort()), QStringList{"Bild.BMP"});
+
+    // Without the limit the same call replaces it with the whole picture.
+    haupt_mod::bildSpeichern(ziel);
+    EXPECT_EQ(meldungen.texte.size(), 1);
+    EXPECT_EQ(QImage(ziel).convertToFormat(QImage::Format_RGB32), m_bild);
+}
+
+TEST_F(BildSpeichern, FehlschlagBeiOkSchliesstTrotzdemUndMerkt) {
+    hilfe::anlegen(ort(), {"unter/"});
+    hilfe::Meldungen meldungen;
+    speichernMit([&](dlg_Dialog1* d) {
+        d->txt_Dir1->setzePfad(ort("unter"));
+        d->txt_Datei->setText(QStringLiteral("fehlt/Bild"));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    ASSERT_EQ(meldungen.texte.size(), 1);
+    EXPECT_EQ(meldungen.texte[0],
+              kopf + ort("unter/fehlt/Bild.BMP") + "\nDas Verzeichnis gibt es nicht.");
+    EXPECT_EQ(dlg_Dialog1::geladen(), nullptr);
+    EXPECT_EQ(Dateiwahl::pfad, ort("unter"));
+    EXPECT_TRUE(hilfe::inhalt(ort("unter")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "control/haupt_mod.h"
+#include "hilfe.h"
+#include "mainwindow/zorbel2.h"
+#include "programm.h"
+#include "save/dateiliste.h"
+#include "save/dateisystem.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "save/laufwerkliste.h"
+#include "save/verzeichnisliste.h"
+
+namespace {
+
+// What an opening of the dialog showed.
+struct Gesehen {
+    QString laufwerk, verzeichnis, datei, pfad;
+    int index = -2;
+};
+
+Gesehen ansehen(dlg_Dialog1* d) {
+    return {d->txt_Drive1->laufwerk(), d->txt_Dir1->pfad(), d->txt_Datei->text(),
+            d->lbl_datei->text(), d->txt_File1->index()};
+}
+
+int zeileVon(QListWidget* liste, const QString& text) {
+    for (int i = liste->count() - 1; i >= 0; --i) {
+        if (liste->item(i)->text().trimmed() == text) return i;
+    }
+    return -1;
+}
+
+class Dateiwahl_ : public MitProgramm {
+protected:
+    void SetUp() override {
+        MitProgramm::SetUp();
+        bildMalen();
+    }
+    // Opens the dialog, looks, lets tun act, and closes it with `schliessen`.
+    Gesehen oeffnen(std::function<void(dlg_Dialog1*)> tun,
+                    std::function<void(dlg_Dialog1*)> schliessen) {
+        Gesehen g;
+        speichernMit([&](dlg_Dialog1* d) {
+            g = ansehen(d);
+            if (tun) tun(d);
+            schliessen(d);
+        });
+        EXPECT_EQ(dlg_Dialog1::geladen(), nullptr) << "Der Dialog lebt nach dem Schliessen weiter.";
+        return g;
+    }
+    static void abbrechen(dlg_Dialog1* d) { QTest::mouseClick(d->CancelButton, Qt::LeftButton); }
+    static void ok(dlg_Dialog1* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); }
+};
+
+TEST_F(Dateiwahl_, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
+    bool modal = false, eltern = false;
+    const Gesehen g = oeffnen(
+        [&](dlg_Dialog1* d) {
+            modal = d->isModal() && QApplication::activeModalWidget() == d;
+            eltern = d->parentWidget() == &haupt_mod::fenster();
+        },
+        abbrechen);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(eltern);
+    EXPECT_EQ(g.verzeichnis, ort());
+    EXPECT_EQ(g.laufwerk, dateisystem::laufwerkVon(ort(), dateisystem::laufwerkWurzeln()));
+    EXPECT_EQ(g.index, -1);
+    EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
+    EXPECT_EQ(g.pfad, ort("Unbekannt.BMP"));
+}
+
+TEST_F(Dateiwahl_, AbbrechenUndOkMerkenDenOrtFuerDieNaechsteOeffnung) {
+    hilfe::anlegen(ort(), {"a.txt", "unter/", "unter/p.txt", "unter/q.txt"});
+
+    // First opening: into "unter", pick q.txt, Abbrechen.
+    oeffnen(
+        [](dlg_Dialog1* d) {
+            hilfe::doppelklicken(d->txt_Dir1, zeileVon(d->txt_Dir1, QStringLiteral("unter")));
+            hilfe::klicken(d->txt_File1, 1);
+        },
+        abbrechen);
+    EXPECT_EQ(Dateiwahl::pfad, ort("unter"));
+    EXPECT_EQ(Dateiwahl::dateiIndex, 1);
+
+    // Second: the same place and entry; the name comes from the entry.
+    Gesehen g = oeffnen(
+        [](dlg_Dialog1* d) {
+            d->txt_Datei->setText(QStringLiteral("anders"));
+            hilfe::klicken(d->txt_File1, 0);  // p.txt, saved as p.BMP
+        },
+        ok);
+    EXPECT_EQ(g.verzeichnis, ort("unter"));
+    EXPECT_EQ(g.index, 1);
+    EXPECT_EQ(g.datei, QStringLiteral("q.txt"));
+    EXPECT_EQ(g.pfad, ort("unter/q.BMP"));
+    EXPECT_TRUE(QFileInfo::exists(ort("unter/p.BMP")));
+
+    // Third: position 0, which now names the new picture.
+    g = oeffnen({}, abbrechen);
+    EXPECT_EQ(g.verzeichnis, ort("unter"));
+    EXPECT_EQ(g.index, 0);
+    EXPECT_EQ(g.datei, QStringLiteral("p.BMP"));
+}
+
+TEST_F(Dateiwahl_, IndexHinterDemEndeDerGeschrumpftenListeWaehltNichts) {
+    struct Fall {
+        int uebrig;  // files left of four
+    };
+    for (const Fall f : {Fall{3}, Fall{1}, Fall{0}}) {
+        SCOPED_TRACE(f.uebrig);
+        hilfe::anlegen(ort(), {"1.txt", "2.txt", "3.txt", "4.txt"});
+        oeffnen([](dlg_Dialog1* d) { hilfe::klicken(d->txt_File1, 3); }, abbrechen);
+        ASSERT_EQ(Dateiwahl::dateiIndex, 3);
+        for (int i = 4; i > f.uebrig; --i) ASSERT_TRUE(QFile::remove(ort(QString::number(i) + ".txt")));
+
+        const Gesehen g = oeffnen({}, abbrechen);
+        EXPECT_EQ(g.verzeichnis, ort());
+        EXPECT_EQ(g.index, -1);
+        EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
+        EXPECT_EQ(Dateiwahl::dateiIndex, -1);
+        for (int i = 1; i <= f.uebrig; ++i) QFile::remove(ort(QString::number(i) + ".txt"));
+    }
+}
+
+TEST_F(Dateiwahl_, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
+    struct Fall {
+        const char* name;
+        QString laufwerk, pfad, erwartet;
+    };
+    hilfe::anlegen(ort(), {"bleibt/"});
+    const QString wurzel = dateisystem::laufwerkVon(ort(), dateisystem::laufwerkWurzeln());
+    const Fall faelle[] = {
+        {"Verzeichnis weg", wurzel, ort("bleibt/weg/tiefer"), ort("bleibt")},
+        {"Laufwerk ausgehaengt", ort("platte"), ort("platte/bilder"), ort()},
+        {"Datei statt Verzeichnis", wurzel, ort("bleibt/x.txt/tiefer"), ort("bleibt")},
+    };
+    hilfe::anlegen(ort(), {"bleibt/x.txt"});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Dateiwahl::laufwerk = f.laufwerk;
+        Dateiwahl::pfad = f.pfad;
+        Dateiwahl::dateiIndex = 0;
+        hilfe::Meldungen meldungen;
+        const Gesehen g = oeffnen({}, abbrechen);
+        EXPECT_EQ(g.verzeichnis, f.erwartet);
+        EXPECT_EQ(g.laufwerk, wurzel);
+        EXPECT_TRUE(meldungen.texte.isEmpty());
+        EXPECT_EQ(Dateiwahl::pfad, f.erwartet);
+    }
+}
+
+TEST_F(Dateiwahl_, SchliessenOhneKnopfSpeichertNichtUndMerktNichts) {
+    hilfe::anlegen(ort(), {"unter/", "unter/p.txt"});
+    const std::pair<const char*, std::function<void(dlg_Dialog1*)>> wege[] = {
+        {"Escape", [](dlg_Dialog1* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"Rahmen", [](dlg_Dialog1* d) { d->close(); }},
+    };
+    for (const auto& [name, schliessen] : wege) {
+        SCOPED_TRACE(name);
+        oeffnen(
+            [](dlg_Dialog1* d) {
+                hilfe::doppelklicken(d->txt_Dir1, zeileVon(d->txt_Dir1, QStringLiteral("unter")));
+                hilfe::klicken(d->txt_File1, 0);
+            },
+            schliessen);
+        EXPECT_EQ(Dateiwahl::pfad, ort());
+        EXPECT_EQ(Dateiwahl::dateiIndex, -1);
+        EXPECT_EQ(hilfe::inhalt(ort("unter")), QStringList{"p.txt"});
+    }
+}
+
+}  // namespace
