@@ -3,21 +3,42 @@
 #include <QDir>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "save/dateisystem.h"
 
 namespace {
 constexpr int pfadRolle = Qt::UserRole;
+constexpr int tiefeRolle = Qt::UserRole + 1;
+constexpr int einzug = 12;  // pixels per level
 
 QListWidgetItem* eintrag(const QString& text, const QString& pfad, int tiefe, const QIcon& bild) {
-    auto* e = new QListWidgetItem(bild, QString(2 * tiefe, QLatin1Char(' ')) + text);
+    auto* e = new QListWidgetItem(bild, text);
     e->setData(pfadRolle, pfad);
+    e->setData(tiefeRolle, tiefe);
     return e;
 }
+
+// Indents icon and name by the entry's depth, so the way down reads as a tree.
+class Einzug : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* maler, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        o.rect.setLeft(o.rect.left() + einzug * index.data(tiefeRolle).toInt());
+        QStyledItemDelegate::paint(maler, o, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(einzug * index.data(tiefeRolle).toInt(), 0);
+    }
+};
 }  // namespace
 
 VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new Einzug(this));
     connect(this, &QListWidget::itemActivated, this, &VerzeichnisListe::eintragOeffnen);
 }
 
