@@ -113,7 +113,7 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, Fehlschlaege,
+    Schreiben, Fehlschlaege,
     ::testing::Values(
         Fehlschlag{"fehlendesVerzeichnis", false,
                    [](const QString& t) { return t + "/nichtda/Bild.BMP"; },

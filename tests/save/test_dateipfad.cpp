@@ -25,7 +25,7 @@ TEST_P(DateiPfad, BildetDenPfadDenOkSchreibt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Regel, DateiPfad,
+    Pfadregel, DateiPfad,
     ::testing::Values(
         // The root ends in the separator already.
         Fall{"/", "Bild", "/Bild.BMP"},

@@ -36,7 +36,7 @@ int zeileVon(QListWidget* liste, const QString& text) {
     return -1;
 }
 
-class Dateiwahl_ : public MitProgramm {
+class Gemerkt : public MitProgramm {
 protected:
     void SetUp() override {
         MitProgramm::SetUp();
@@ -58,7 +58,7 @@ protected:
     static void ok(dlg_Dialog1* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); }
 };
 
-TEST_F(Dateiwahl_, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
+TEST_F(Gemerkt, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
     bool modal = false, eltern = false;
     const Gesehen g = oeffnen(
         [&](dlg_Dialog1* d) {
@@ -75,7 +75,7 @@ TEST_F(Dateiwahl_, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
     EXPECT_EQ(g.pfad, ort("Unbekannt.BMP"));
 }
 
-TEST_F(Dateiwahl_, AbbrechenUndOkMerkenDenOrtFuerDieNaechsteOeffnung) {
+TEST_F(Gemerkt, AbbrechenUndOkMerkenDenOrtFuerDieNaechsteOeffnung) {
     hilfe::anlegen(ort(), {"a.txt", "unter/", "unter/p.txt", "unter/q.txt"});
 
     // First opening: into "unter", pick q.txt, Abbrechen.
@@ -108,7 +108,7 @@ TEST_F(Dateiwahl_, AbbrechenUndOkMerkenDenOrtFuerDieNaechsteOeffnung) {
     EXPECT_EQ(g.datei, QStringLiteral("p.BMP"));
 }
 
-TEST_F(Dateiwahl_, IndexHinterDemEndeDerGeschrumpftenListeWaehltNichts) {
+TEST_F(Gemerkt, IndexHinterDemEndeDerGeschrumpftenListeWaehltNichts) {
     struct Fall {
         int uebrig;  // files left of four
     };
@@ -128,7 +128,7 @@ TEST_F(Dateiwahl_, IndexHinterDemEndeDerGeschrumpftenListeWaehltNichts) {
     }
 }
 
-TEST_F(Dateiwahl_, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
+TEST_F(Gemerkt, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
     struct Fall {
         const char* name;
         QString laufwerk, pfad, erwartet;
@@ -155,7 +155,7 @@ TEST_F(Dateiwahl_, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) 
     }
 }
 
-TEST_F(Dateiwahl_, SchliessenOhneKnopfSpeichertNichtUndMerktNichts) {
+TEST_F(Gemerkt, SchliessenOhneKnopfSpeichertNichtUndMerktNichts) {
     hilfe::anlegen(ort(), {"unter/", "unter/p.txt"});
     const std::pair<const char*, std::function<void(dlg_Dialog1*)>> wege[] = {
         {"Escape", [](dlg_Dialog1* d) { QTest::keyClick(d, Qt::Key_Escape); }},

@@ -48,7 +48,7 @@ TEST_P(DialogPlatz, LiegtAufDemTwipRaster) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabelle, DialogPlatz,
+    SpeicherDialog, DialogPlatz,
     ::testing::Values(
         Platz{"lbl_datei", [](dlg_Dialog1& d) -> QWidget* { return d.lbl_datei; }, 120, 0, 5775, 255},
         Platz{"Line2_0", [](dlg_Dialog1& d) -> QWidget* { return d.Line2[0]; }, 120, 360, 5760, -1},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         Platz{"Dialog", [](dlg_Dialog1& d) -> QWidget* { return &d; }, 0, 0, 6030, 6870}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Dialog, RahmenTexteUndFarben) {
+TEST(SpeicherDialog, RahmenTexteUndFarben) {
     dlg_Dialog1 d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Datei speichern unter..."));
     EXPECT_EQ(d.windowType(), Qt::Dialog);
@@ -94,7 +94,7 @@ TEST(Dialog, RahmenTexteUndFarben) {
     }
 }
 
-TEST(Dialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
+TEST(SpeicherDialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
     dlg_Dialog1 d;
     const std::vector<std::pair<QWidget*, bool>> faelle = {
         {d.lbl_datei, true},   {d.Label1, true},      {d.OKButton, false},
@@ -108,7 +108,7 @@ TEST(Dialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
     }
 }
 
-TEST(Dialog, TabFolgeFokusUndMitteDesBildschirms) {
+TEST(SpeicherDialog, TabFolgeFokusUndMitteDesBildschirms) {
     dlg_Dialog1 d;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -130,7 +130,7 @@ TEST(Dialog, TabFolgeFokusUndMitteDesBildschirms) {
 
 // --- Lists ---------------------------------------------------------------
 
-class Listen : public ::testing::Test {
+class DialogListen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -159,7 +159,7 @@ protected:
     dlg_Dialog1 m_d;
 };
 
-TEST_F(Listen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
+TEST_F(DialogListen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
     QStringList weg{QStringLiteral("/")};
     for (const QString& teil : ort().split(QLatin1Char('/'), Qt::SkipEmptyParts)) weg << teil;
     EXPECT_EQ(eintraege(), weg + QStringList({".versteckt", "a", "B.c"}));
@@ -171,7 +171,7 @@ TEST_F(Listen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
     EXPECT_EQ(m_d.lbl_datei->text(), ort("Unbekannt.BMP"));
 }
 
-TEST_F(Listen, OeffnenPerDoppelklickUndEnterBewegtDieListen) {
+TEST_F(DialogListen, OeffnenPerDoppelklickUndEnterBewegtDieListen) {
     hilfe::doppelklicken(m_d.txt_Dir1, zeile("B.c"));
     EXPECT_EQ(m_d.txt_Dir1->pfad(), ort("B.c"));
     EXPECT_EQ(dateien(), QStringList{"innen.txt"});
@@ -188,7 +188,7 @@ TEST_F(Listen, OeffnenPerDoppelklickUndEnterBewegtDieListen) {
     EXPECT_EQ(m_d.lbl_datei->text(), ort("Unbekannt.BMP"));
 }
 
-TEST_F(Listen, KlickInDieDateilisteSetztDenNamen) {
+TEST_F(DialogListen, KlickInDieDateilisteSetztDenNamen) {
     hilfe::klicken(m_d.txt_File1, 2);
     EXPECT_EQ(m_d.txt_File1->index(), 2);
     EXPECT_EQ(m_d.txt_Datei->text(), QStringLiteral("Y.png"));
@@ -211,7 +211,7 @@ struct Unlesbar {
 };
 void PrintTo(const Unlesbar& u, std::ostream* os) { *os << u.name; }
 
-class UnlesbaresVerzeichnis : public Listen, public ::testing::WithParamInterface<Unlesbar> {};
+class UnlesbaresVerzeichnis : public DialogListen, public ::testing::WithParamInterface<Unlesbar> {};
 
 TEST_P(UnlesbaresVerzeichnis, MeldetUndLaesstDieListenStehen) {
     const Unlesbar& u = GetParam();
@@ -234,7 +234,7 @@ TEST_P(UnlesbaresVerzeichnis, MeldetUndLaesstDieListenStehen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, UnlesbaresVerzeichnis,
+    Verzeichnis, UnlesbaresVerzeichnis,
     ::testing::Values(
         Unlesbar{"verschwunden", false, [](const QString& p) { QDir(p).removeRecursively(); },
                  "Das Verzeichnis gibt es nicht."},
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Keine Berechtigung, das Verzeichnis zu lesen."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Listen, LaufwerkWechselStelltDieListenAufSeineWurzel) {
+TEST_F(DialogListen, LaufwerkWechselStelltDieListenAufSeineWurzel) {
     // A volume mounted at the temporary directory.
     m_d.txt_Drive1->addItem(ort("B.c"), ort("B.c"));
     m_d.txt_Drive1->setCurrentIndex(m_d.txt_Drive1->count() - 1);
@@ -254,7 +254,7 @@ TEST_F(Listen, LaufwerkWechselStelltDieListenAufSeineWurzel) {
     EXPECT_EQ(m_d.lbl_datei->text(), ort("B.c/Unbekannt.BMP"));
 }
 
-TEST_F(Listen, UnlesbaresLaufwerkMeldetUndBleibtBeimAlten) {
+TEST_F(DialogListen, UnlesbaresLaufwerkMeldetUndBleibtBeimAlten) {
     const QString vorher = m_d.txt_Drive1->laufwerk();
     const QString weg = ort("ausgehaengt");
     m_d.txt_Drive1->addItem(weg, weg);  // listed, then unmounted
@@ -281,7 +281,7 @@ TEST(Laufwerke, WurzelnDerLesbarenDatentraeger) {
     }
 }
 
-TEST(Dialog, StartetImArbeitsverzeichnis) {
+TEST(SpeicherDialog, StartetImArbeitsverzeichnis) {
     QTemporaryDir tmp;
     const QString alt = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
