@@ -1,0 +1,55 @@
+// Ending the program while a run is in progress.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "control/zustand.h"
+#include "fenster_hilfe.h"
+
+namespace {
+// Runs the application's event loop as main() does; returns its exit code.
+int programmLaufen(std::function<void()> waehrendDesLaufs, QImage& beimEnde) {
+    hilfe::klick(0);
+    QTimer::singleShot(50, [&] {
+        EXPECT_EQ(haupt_mod::laeuft, -1);
+        EXPECT_GT(hilfe::gezeichnet(hilfe::bild()), 0);
+        waehrendDesLaufs();
+        beimEnde = hilfe::bild();
+    });
+    QTimer notbremse;  // a loop that never ends fails instead of hanging
+    notbremse.setSingleShot(true);
+    QObject::connect(&notbremse, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    notbremse.start(20000);
+    return QApplication::exec();
+}
+}  // namespace
+
+TEST(Ende, SchliessenAmRahmenImLaufBeendetSauber) {
+    zorbel2& f = hilfe::frisch();
+    QImage beimEnde;
+    const int code = programmLaufen([&] { f.close(); }, beimEnde);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_FALSE(f.isVisible());
+    hilfe::takte(20);
+    EXPECT_EQ(hilfe::bild(), beimEnde) << "the run went on after the window closed";
+}
+
+TEST(Ende, ProgEndeImLaufBeendetSofort) {
+    hilfe::frisch();
+    QImage beimEnde;
+    const int code = programmLaufen([] { haupt_mod::befehl(6); }, beimEnde);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+    // Not one more batch after Prog. Ende.
+    EXPECT_EQ(hilfe::bild(), beimEnde);
+    hilfe::takte(20);
+    EXPECT_EQ(hilfe::bild(), beimEnde);
+}
+
+TEST(Ende, ProgEndeImHaltBeendetMitNull) {
+    hilfe::frisch();
+    QTimer::singleShot(0, [] { hilfe::klick(6); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}

@@ -1,0 +1,50 @@
+// A 640 x 480 screen: the warning, then the load goes on with the same formulas.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "control/zustand.h"
+#include "fenster_hilfe.h"
+#include "layout_pruefen.h"
+
+TEST(Layout640, WarnungDannGehtDasLadenWeiter) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(640, 480))
+        << "run with the 640x480 screen file";
+    hilfe::Beantworter antwort;
+    zorbel2& f = hilfe::frisch();
+    ASSERT_EQ(antwort.boxen.size(), 1);
+    EXPECT_EQ(antwort.boxen[0].text,
+              QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 geh\u00F6ren ins M\u00FCll"));
+    EXPECT_EQ(antwort.boxen[0].symbol, QMessageBox::Warning);
+    EXPECT_EQ(antwort.boxen[0].titel, QString());
+    EXPECT_TRUE(antwort.boxen[0].nurOk);
+
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isMaximized());
+    EXPECT_TRUE(f.opt[0]->isChecked());
+    EXPECT_EQ(f.txtF01[10]->text(), QStringLiteral("-0.1"));
+    EXPECT_TRUE(f.cmd[0]->isEnabled());
+    EXPECT_FALSE(f.cmd[3]->isEnabled());
+
+    // u = 2.4 px: the formulas still apply at this size.
+    EXPECT_NEAR(f.txtF01[0]->y(), 28.8, 1);
+    EXPECT_NEAR(f.cmd[0]->y(), 112.8, 1);
+    EXPECT_NEAR(f.cmd[0]->height(), 19.2, 1);
+    EXPECT_NEAR(f.pct01->y(), 139.2, 1);
+    EXPECT_EQ(f.pct01->height(), 320);
+    EXPECT_NEAR(f.lbl_anl->x(), 6.4, 1);
+    gemeinsameKanten(f, 640);
+    EXPECT_EQ(haupt_mod::grundBreite, 320);
+
+    // The window works as usual after the warning.
+    hilfe::klick(0);
+    hilfe::takte(3);
+    EXPECT_GT(hilfe::gezeichnet(hilfe::bild()), 0);
+    hilfe::klick(4);
+    EXPECT_TRUE(hilfe::bisGestoppt());
+    EXPECT_EQ(antwort.boxen.size(), 1);
+}
