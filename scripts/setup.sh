@@ -3,7 +3,8 @@
 # Skips apt entirely when everything is present.
 set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation
-      xvfb xdotool openbox x11-apps clang libclang-rt-14-dev)
+      xvfb xdotool openbox x11-apps x11-utils clang libclang-rt-14-dev
+      desktop-file-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,21 @@
+#pragma once
+#include <QRect>
+
+// Where the main window places its controls on a screen of the given size
+// in pixels at 15 twips per pixel (96 DPI), in pixels relative to the
+// window's client area. Worked out from the placement formulas on their own,
+// so the tests do not take the program's word for it.
+class Lage {
+public:
+    Lage(int breitePx, int hoehePx);
+
+    QRect befehl(int i) const;    // cmd(i)
+    QRect feld(int i) const;      // txtF01(i)
+    QRect vorgabe(int i) const;   // opt(i)
+    QRect leinwand() const;       // pct01, outer size with its border
+    QRect innen() const;          // pct01's drawing area inside the 2 px border
+    QRect mausRahmen() const;     // frm03, the frame of the mouse coordinates
+
+private:
+    double b_, hoehe_, u_, l_;
+};
