@@ -66,7 +66,11 @@ void Main() {
 
 void abmessungenZeigen(const skala::Bereich& b) {
     zorbel2& f = fenster();
-    for (int i = 0; i < 4; ++i) f.txt_text1[i]->setText(zahlText(b[i]));
+    for (int i = 0; i < 4; ++i) {
+        f.txt_text1[i]->setText(zahlText(b[i]));
+        // A long bound must show its sign and first digits, not its tail.
+        f.txt_text1[i]->setCursorPosition(0);
+    }
 }
 
 }  // namespace haupt_mod

@@ -22,6 +22,8 @@ void zorbel2::pctMausBewegt(int knopf, float x, float y) {
     }
     txt_X->setText(sx);
     txt_Y->setText(sy);
+    txt_X->setCursorPosition(0);  // show the start, like the bounds
+    txt_Y->setCursorPosition(0);
     if (knopf == 1) skala::rahmenZiehen(x, y, 0);
 }
 

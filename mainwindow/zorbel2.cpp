@@ -180,7 +180,9 @@ void zorbel2::laden() {
     textFelderAktuall(0);
 
     if (bildschirmBreite < 12000 || bildschirmHoehe < 9000) {
-        QMessageBox warnung(QMessageBox::Warning, QString(),
+        // An empty title would be filled with the program's name by the
+        // window system; a single blank keeps the title bar empty.
+        QMessageBox warnung(QMessageBox::Warning, QStringLiteral(" "),
                             QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 "
                                            "geh\u00F6ren ins M\u00FCll"),
                             QMessageBox::Ok);

@@ -41,7 +41,11 @@ skala::Bereich frischeAnsicht(double z) {
 // The four bound fields show the view to 15 significant digits.
 testing::AssertionResult zeigtGrenzen(const skala::Bereich& b) {
     for (int i = 0; i < 4; ++i) {
-        const QString t = haupt_mod::fenster().txt_text1[i]->text();
+        const QLineEdit* feld = haupt_mod::fenster().txt_text1[i];
+        const QString t = feld->text();
+        if (feld->cursorPosition() != 0)
+            return testing::AssertionFailure()
+                   << "txt_text1(" << i << ") scrolled to its end: " << t.toStdString();
         bool ok = false;
         const double v = QLocale().toDouble(t, &ok);
         if (!ok || std::fabs(v - b[i]) > 1e-14 * std::max(1.0, std::fabs(b[i])))

@@ -20,7 +20,7 @@ TEST(Layout640, WarnungDannGehtDasLadenWeiter) {
     EXPECT_EQ(antwort.boxen[0].text,
               QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 geh\u00F6ren ins M\u00FCll"));
     EXPECT_EQ(antwort.boxen[0].symbol, QMessageBox::Warning);
-    EXPECT_EQ(antwort.boxen[0].titel, QString());
+    EXPECT_TRUE(antwort.boxen[0].titel.trimmed().isEmpty()) << antwort.boxen[0].titel.toStdString();
     EXPECT_TRUE(antwort.boxen[0].nurOk);
 
     EXPECT_TRUE(f.isVisible());
