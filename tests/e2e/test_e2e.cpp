@@ -54,6 +54,17 @@ std::string text(const QRect& r) {
     return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
 }
 
+// Pixels of the yellow of the exclamation sign.
+int gelb(const QImage& bild) {
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb p = bild.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 160 && qBlue(p) < 90) ++n;
+        }
+    return n;
+}
+
 QSet<QRgb> farben(const QImage& bild) {
     QSet<QRgb> s;
     for (int y = 0; y < bild.height(); ++y)
@@ -264,7 +275,9 @@ TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
     ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, 10000))
         << "keine Meldung";
     EXPECT_EQ(sitzung->fensterName(*box), "Varnoth");
-    EXPECT_LT(sitzung->clientFlaeche(*box).width(), 600) << "keine Meldung, sondern ein Fenster";
+    const QRect flaeche = sitzung->clientFlaeche(*box);
+    EXPECT_LT(flaeche.width(), 600) << "keine Meldung, sondern ein Fenster";
+    EXPECT_EQ(gelb(sitzung->bildschirm().copy(flaeche)), 0) << "die Meldung zeigt ein Symbol";
     bestaetigen(*box);
 
     // The disabled commands do nothing. Moving the pointer over the canvas
@@ -332,7 +345,10 @@ TEST_F(Ende2Ende, KleinerBildschirmWarntVorDemFenster) {
     ASSERT_TRUE(da) << "keine Warnung";
     EXPECT_TRUE(sitzung->sichtbareFenster(hauptTitel).isEmpty())
         << "das Hauptfenster ist vor der Warnung da";
-    EXPECT_LT(sitzung->clientFlaeche(warnung).width(), 600);
+    const QRect box = sitzung->clientFlaeche(warnung);
+    EXPECT_LT(box.width(), 600);
+    EXPECT_EQ(sitzung->fensterName(warnung).trimmed(), "") << "die Titelleiste zeigt Text";
+    EXPECT_GT(gelb(sitzung->bildschirm().copy(box)), 20) << "kein Ausrufezeichen";
 
     const bool aktiv = warten(
         [&] {
