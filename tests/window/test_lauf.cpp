@@ -75,7 +75,11 @@ TEST(Laeufe, ZehntausendUebernahmenBleibenFlachUndBegrenzt) {
         hilfe::takte();
         if (haupt_mod::laeuft != -1) FAIL() << "run ended at click " << i;
     }
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(hilfe::rssKb() - rssVorher, 16 * 1024);
+#else
+    (void)rssVorher;  // AddressSanitizer holds freed memory back on purpose
+#endif
     EXPECT_EQ(qApp->findChildren<QTimer*>().size(), zeitgeber);
     EXPECT_EQ(f.findChildren<QObject*>().size(), kinder);
 
