@@ -31,16 +31,19 @@ void startpunktSetzen();
 inline double vorzeichen(double x) { return x < 0 ? -1.0 : 1.0; }
 
 // Starts or continues the active run: one batch per turn of the event loop
-// until laeuft is cleared. Returns at once.
+// until laeuft is cleared. Returns at once. The driver is a zero-interval
+// QTimer, a child of the application named "fraktal::antrieb"; there is only
+// ever one.
 void rechnen();
 
 // Runs one batch now; false when it ended in the divergence exit.
 bool stapel();
 
 // Divergence exit hooks. The message defaults to a message box; the
-// command locking is set by the run control.
+// command locking is set by the run control. Each returns the hook it
+// replaces, so a caller (a test) can put it back.
 using Aktion = void (*)();
-void divergenzMeldungSetzen(Aktion meldung);
-void befehleSperrenSetzen(Aktion sperren);
+Aktion divergenzMeldungSetzen(Aktion meldung);
+Aktion befehleSperrenSetzen(Aktion sperren);
 
 }  // namespace fraktal

@@ -14,12 +14,8 @@ Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_takt = new QTimer(this);
-    m_takt->setSingleShot(true);
     m_takt->setInterval(16);
-    connect(m_takt, &QTimer::timeout, this, [this] {
-        m_zeichnenGeplant = false;
-        update();
-    });
+    connect(m_takt, &QTimer::timeout, this, &Leinwand::tick);
     m_bild = QImage(1, 1, QImage::Format_RGB32);
     m_bild.fill(hintergrund());
 }
@@ -105,14 +101,25 @@ void Leinwand::rahmen(float x1, float y1, float x2, float y2) {
     geaendert();
 }
 
-void Leinwand::planeNeuzeichnen() {
-    m_zeichnenGeplant = true;
+void Leinwand::tickerStarten() {
+    m_tickerLaeuft = true;
     m_takt->start();
 }
 
+void Leinwand::tick() {
+    if (m_geaendert) {
+        m_geaendert = false;
+        update();
+    } else {
+        m_takt->stop();
+        m_tickerLaeuft = false;
+    }
+}
+
+// The ticker keeps running: a run that clears the canvas (Verkl., Neustart)
+// goes on drawing, and restarting the ticker would allocate in a batch.
 void Leinwand::sofortZeigen() {
-    m_takt->stop();
-    m_zeichnenGeplant = false;
+    m_geaendert = false;
     update();
 }
 

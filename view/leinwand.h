@@ -70,11 +70,15 @@ public:
         return m_bild;
     }
 
-    // Called after plotting: schedules a throttled repaint (about 60 a second).
+    // Called after plotting: the picture is repainted on the next tick of a
+    // 16 ms ticker (about 60 repaints a second). The ticker runs while the
+    // image keeps changing and stops at the first tick without a change, so
+    // during a run this only sets a flag and never allocates.
     void geaendert() {
-        if (!m_zeichnenGeplant) planeNeuzeichnen();
+        m_geaendert = true;
+        if (!m_tickerLaeuft) tickerStarten();
     }
-    // Repaint now, e.g. when a run stops.
+    // Repaint now, e.g. when a run stops or the canvas is cleared.
     void sofortZeigen();
 
 signals:
@@ -88,7 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
-    void planeNeuzeichnen();
+    void tickerStarten();
+    void tick();
     void bildAnpassen();
     void weltPosition(QMouseEvent* e, float& x, float& y);
     static int knoepfe(QMouseEvent* e);
@@ -98,6 +103,7 @@ private:
     bool m_twipSkala = true;   // creation scale: twips, origin top left
     int m_modus = modusKopie;
     QRgb m_vordergrund = qRgb(0, 0, 0);
-    bool m_zeichnenGeplant = false;
+    bool m_geaendert = false;     // changed since the last repaint
+    bool m_tickerLaeuft = false;
     QTimer* m_takt = nullptr;
 };

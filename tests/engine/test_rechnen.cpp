@@ -1,0 +1,481 @@
+// Part 1.2: the iteration, the divergence exit and the run loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/hilfen.h"
+
+namespace {
+
+using testhilfe::bahn;
+using testhilfe::gesetztePixel;
+using testhilfe::gleicheBits;
+using testhilfe::Vorgabe;
+using testhilfe::vorgabeLaden;
+
+using Rechnen = testhilfe::MitLeinwand;
+
+TEST(RechnenVorzeichen, NullIstPositiv) {
+    EXPECT_EQ(fraktal::vorzeichen(0.0), 1.0);
+    EXPECT_EQ(fraktal::vorzeichen(-0.0), 1.0);
+    EXPECT_EQ(fraktal::vorzeichen(1e-300), 1.0);
+    EXPECT_EQ(fraktal::vorzeichen(-1e-300), -1.0);
+    EXPECT_EQ(fraktal::vorzeichen(-5), -1.0);
+    EXPECT_EQ(fraktal::vorzeichen(7), 1.0);
+}
+
+// The orbit computed batch by batch must equal the plain evaluation, bit for
+// bit, over 100,000 steps.
+struct BahnFall {
+    const char* name;
+    const Vorgabe* v;
+    int32_t n;  // points per colour minus one
+};
+
+const BahnFall bahnFaelle[] = {
+    {"Teilchenspur, ten batches", &testhilfe::teilchenspur, 9999},
+    {"Teilchenspur, one batch", &testhilfe::teilchenspur, 99999},
+    {"Pfefferkuchenmann, ten batches", &testhilfe::pfefferkuchenmann, 9999},
+    {"Pfefferkuchenmann, 1001-point batches", &testhilfe::pfefferkuchenmann, 1000},
+    {"Muster1, ten batches", &testhilfe::muster1, 9999},
+};
+
+TEST_F(Rechnen, BahnGleichtDerFormelBitFuerBit) {
+    constexpr size_t schritte = 100000;
+    for (const BahnFall& fall : bahnFaelle) {
+        SCOPED_TRACE(fall.name);
+        const auto erwartet = bahn(*fall.v, schritte + static_cast<size_t>(fall.n) + 2);
+        vorgabeLaden(*fall.v, fall.n);
+        haupt_mod::laeuft = -1;
+        size_t getan = 0;
+        int stapel = 0;
+        while (getan < schritte) {
+            ASSERT_TRUE(fraktal::stapel()) << "diverged in batch " << stapel;
+            ++stapel;
+            getan += static_cast<size_t>(fall.n) + 1;
+            ASSERT_LT(getan, erwartet.size());
+            ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[getan].x)) << "batch " << stapel;
+            ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[getan].y)) << "batch " << stapel;
+            ASSERT_TRUE(gleicheBits(fraktal::xAlt, erwartet[getan - 1].x)) << "batch " << stapel;
+            ASSERT_TRUE(gleicheBits(fraktal::yAlt, erwartet[getan - 1].y)) << "batch " << stapel;
+        }
+        EXPECT_EQ(protokoll.meldungen, 0);
+        haupt_mod::laeuft = 0;
+    }
+}
+
+TEST_F(Rechnen, ZufaelligeFaktorenSchrittFuerSchritt) {
+    // Every term non-zero, signs of X both ways and zero: single steps of the
+    // engine against the formula, bit for bit.
+    std::mt19937_64 zufall(12345);
+    std::uniform_real_distribution<double> gleich(-2.0, 2.0);
+    haupt_mod::laeuft = -1;
+    for (int fall = 0; fall < 20000; ++fall) {
+        Vorgabe v{};
+        for (double& f : v.f) f = gleich(zufall);
+        v.startX = fall % 10 == 0 ? 0.0 : gleich(zufall);
+        v.startY = gleich(zufall);
+        const int32_t n = fall % 4;  // 1 to 4 points
+        const auto erwartet = bahn(v, static_cast<size_t>(n) + 2);
+        vorgabeLaden(v, n);
+        ASSERT_TRUE(fraktal::stapel()) << fall;
+        ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[n + 1].x)) << "case " << fall;
+        ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[n + 1].y)) << "case " << fall;
+    }
+}
+
+TEST_F(Rechnen, JederBahnpunktWirdGezeichnet) {
+    // The gingerbread man at zoom 0.1 on a 400-pixel canvas: every point of
+    // the first 3003 lands on exactly its own pixel, and nothing else is set.
+    ansichtSetzen(-20, 20, -20, 20);
+    const auto erwartet = bahn(testhilfe::pfefferkuchenmann, 3003);
+    vorgabeLaden(testhilfe::pfefferkuchenmann, 1000);
+    haupt_mod::laeuft = -1;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fraktal::stapel());
+    const auto pixel = erwartetePixel(erwartet, 0, 3003);
+    EXPECT_GT(pixel.size(), 100u);
+    EXPECT_EQ(gesetztePixel(bild()), pixel);
+}
+
+TEST_F(Rechnen, StapelHatNPlusEinsPunkteUndKeinenBeiNegativemN) {
+    const auto erwartet = bahn(testhilfe::teilchenspur, 20);
+    haupt_mod::laeuft = -1;
+    for (int32_t n : {0, 1, 2, 7}) {
+        vorgabeLaden(testhilfe::teilchenspur, n);
+        ASSERT_TRUE(fraktal::stapel());
+        EXPECT_TRUE(gleicheBits(fraktal::xn, erwartet[n + 1].x)) << "N = " << n;
+        EXPECT_TRUE(gleicheBits(fraktal::yn, erwartet[n + 1].y)) << "N = " << n;
+    }
+    // N < 0: no point at all, the orbit stays where it is.
+    vorgabeLaden(testhilfe::teilchenspur, -1);
+    leinwand.loeschen();
+    ASSERT_TRUE(fraktal::stapel());
+    EXPECT_EQ(fraktal::xn, 0.0);
+    EXPECT_EQ(fraktal::yn, 0.0);
+    EXPECT_TRUE(gesetztePixel(bild()).empty());
+}
+
+// X runs 0, 1, 2, 5, 26, 677, 458330, ~2.1e11, ~4.4e22, ~1.9e45: the tenth
+// point no longer fits single precision.
+TEST(RechnenDivergenz, DieBahnDerFormel) {
+    const auto b = bahn(testhilfe::divergent, 10);
+    const double x[9] = {0, 1, 2, 5, 26, 677, 458330, 210066388901.0, 4.4127887745906175e22};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(b[i].x, x[i]) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_LE(std::fabs(b[i].x), FLT_MAX) << i;
+    EXPECT_GT(b[9].x, FLT_MAX);
+    EXPECT_TRUE(std::isfinite(b[9].x));
+}
+
+struct DivergenzFall {
+    const char* name;
+    double xmin, xmax, ymin, ymax;
+};
+
+// A view where the small points fall on separate pixels, and a huge one
+// where every point up to 4.4e22 maps somewhere.
+const DivergenzFall divergenzAnsichten[] = {
+    {"fine view", -0.25, 999.75, -499.5, 500.5},
+    {"huge view", -1e23, 1e23, -1e23, 1e23},
+};
+
+TEST_F(Rechnen, DivergenzImErstenStapelBeiFarbindex3) {
+    const auto b = bahn(testhilfe::divergent, 10);
+    for (const DivergenzFall& fall : divergenzAnsichten) {
+        SCOPED_TRACE(fall.name);
+        protokoll = {};
+        ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
+        leinwand.loeschen();
+        vorgabeLaden(testhilfe::divergent, 1000);
+        haupt_mod::laeuft = -1;
+        EXPECT_FALSE(fraktal::stapel());
+        EXPECT_EQ(haupt_mod::laeuft, 0);
+        EXPECT_EQ(protokoll.meldungen, 1);
+        EXPECT_EQ(protokoll.sperren, 1);
+        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0) << "laeuft must be cleared before the message";
+        EXPECT_EQ(protokoll.reihenfolge, (std::vector<char>{'m', 's'}));
+        // The run stopped at the tenth point: it is the current point.
+        EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
+        EXPECT_TRUE(gleicheBits(fraktal::xAlt, b[8].x));
+        // Exactly the in-view points among the first nine are on the canvas,
+        // all in the batch colour.
+        const QImage i = bild();
+        const auto erwartet = erwartetePixel(b, 0, 9);
+        EXPECT_FALSE(erwartet.empty());
+        EXPECT_EQ(gesetztePixel(i), erwartet);
+        for (const auto& [px, py] : erwartet)
+            EXPECT_EQ(i.pixel(px, py) | 0xFF000000u, fraktal::farbe | 0xFF000000u);
+    }
+}
+
+TEST_F(Rechnen, DiePixelDerFeinenAnsicht) {
+    // Worked by hand for the fine view: x pixels 0.4 per unit from -0.25,
+    // y = 0 at pixel 200.2.
+    const auto b = bahn(testhilfe::divergent, 10);
+    ansichtSetzen(-0.25, 999.75, -499.5, 500.5);
+    const std::set<std::pair<int, int>> vonHand{{0, 200}, {2, 200}, {10, 200}, {270, 200}};
+    EXPECT_EQ(erwartetePixel(b, 0, 9), vonHand);
+}
+
+TEST_F(Rechnen, DivergenzImFuenftenStapelBeiFarbindex0) {
+    const auto b = bahn(testhilfe::divergent, 10);
+    for (const DivergenzFall& fall : divergenzAnsichten) {
+        SCOPED_TRACE(fall.name);
+        protokoll = {};
+        ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
+        leinwand.loeschen();
+        vorgabeLaden(testhilfe::divergent, *fraktal::punkteAusFarbindex(0));
+        haupt_mod::laeuft = -1;
+        for (int s = 1; s <= 4; ++s) {
+            EXPECT_TRUE(fraktal::stapel()) << "batch " << s;
+            EXPECT_EQ(protokoll.meldungen, 0) << "batch " << s;
+            EXPECT_EQ(haupt_mod::laeuft, -1);
+        }
+        EXPECT_FALSE(fraktal::stapel()) << "batch 5";
+        EXPECT_EQ(protokoll.meldungen, 1);
+        EXPECT_EQ(protokoll.sperren, 1);
+        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
+        EXPECT_EQ(haupt_mod::laeuft, 0);
+        EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, 9));
+    }
+}
+
+TEST_F(Rechnen, DivergenzImLaufUeberDieEreignisschleife) {
+    const auto b = bahn(testhilfe::divergent, 10);
+    ansichtSetzen(-1e23, 1e23, -1e23, 1e23);
+    for (int32_t n : {1, 1000}) {
+        SCOPED_TRACE(n);
+        protokoll = {};
+        leinwand.loeschen();
+        vorgabeLaden(testhilfe::divergent, n);
+        haupt_mod::laeuft = -1;
+        fraktal::rechnen();
+        for (int i = 0; i < 100 && haupt_mod::laeuft != 0; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(haupt_mod::laeuft, 0) << "the run did not end";
+        const QImage danach = bild();
+        const double xDanach = fraktal::xn;
+        // Nothing runs any more: no second message, no drawing.
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(protokoll.meldungen, 1);
+        EXPECT_EQ(protokoll.sperren, 1);
+        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
+        EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+        EXPECT_EQ(bild(), danach);
+        EXPECT_TRUE(gleicheBits(fraktal::xn, xDanach));
+        EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
+        EXPECT_EQ(gesetztePixel(danach), erwartetePixel(b, 0, 9));
+    }
+}
+
+TEST_F(Rechnen, UeberlaufDerDoubleRechnungIstDivergenz) {
+    // x*x overflows the double range in step 5 while x itself still fits single
+    // precision (F4 = 1e300): the assignment to xn never happens.
+    Vorgabe v{{0, 0, 0, 1e300, 0, 0, 0, 0, 0, 0}, 1e10, 0};
+    vorgabeLaden(v, 1000);
+    haupt_mod::laeuft = -1;
+    EXPECT_FALSE(fraktal::stapel());
+    EXPECT_EQ(protokoll.meldungen, 1);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_EQ(fraktal::xn, 1e10);
+    EXPECT_TRUE(std::isfinite(fraktal::yn));
+
+    // Y overflows (F10 = 1e300, x = 1e10): xn has its new value, yn the old one.
+    protokoll = {};
+    Vorgabe w{{0.5, 0, 0, 0, 0, 0, 0, 0, 0, 1e300}, 1e10, 0};
+    vorgabeLaden(w, 1000);
+    haupt_mod::laeuft = -1;
+    EXPECT_FALSE(fraktal::stapel());
+    EXPECT_EQ(protokoll.meldungen, 1);
+    EXPECT_EQ(fraktal::xn, 0.5);
+    EXPECT_EQ(fraktal::yn, 0.0);
+}
+
+TEST_F(Rechnen, OhneMeldungshakenKeineMeldung) {
+    fraktal::divergenzMeldungSetzen(nullptr);
+    vorgabeLaden(testhilfe::divergent, 1000);
+    haupt_mod::laeuft = -1;
+    EXPECT_FALSE(fraktal::stapel());
+    EXPECT_EQ(protokoll.sperren, 1);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+}
+
+TEST_F(Rechnen, StandardmeldungDerDivergenz) {
+    // The engine's own message box, answered from a timer.
+    fraktal::divergenzMeldungSetzen(altMeldung);
+    struct Gesehen {
+        bool da = false;
+        QString text, titel;
+        QMessageBox::Icon symbol = QMessageBox::Critical;
+        QMessageBox::StandardButtons knoepfe;
+        int alleKnoepfe = -1;
+    } gesehen;
+    QTimer wache;
+    wache.setInterval(5);
+    int runden = 0;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        ++runden;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (runden > 2000) {  // ten seconds: give up, close what is open
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* m = qobject_cast<QMessageBox*>(w)) m->done(0);
+            }
+            return;
+        }
+        gesehen.da = true;
+        gesehen.text = box->text();
+        gesehen.titel = box->windowTitle();
+        gesehen.symbol = box->icon();
+        gesehen.knoepfe = box->standardButtons();
+        gesehen.alleKnoepfe = static_cast<int>(box->buttons().size());
+        wache.stop();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+        else box->done(0);
+    });
+    wache.start();
+    vorgabeLaden(testhilfe::divergent, 1000);
+    haupt_mod::laeuft = -1;
+    EXPECT_FALSE(fraktal::stapel());
+    wache.stop();
+    ASSERT_TRUE(gesehen.da) << "no modal message box appeared";
+    EXPECT_EQ(gesehen.text, QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"));
+    EXPECT_EQ(gesehen.titel, QStringLiteral("Varnoth"));
+    EXPECT_EQ(gesehen.symbol, QMessageBox::NoIcon);
+    EXPECT_EQ(gesehen.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(gesehen.alleKnoepfe, 1);
+    EXPECT_EQ(protokoll.sperren, 1);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+}
+
+TEST_F(Rechnen, AufeinanderfolgendeStapelHabenVerschiedeneFarben) {
+    vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
+    haupt_mod::laeuft = -1;
+    ASSERT_TRUE(fraktal::stapel());
+    QRgb vorher = fraktal::farbe;
+    std::set<QRgb> alle{vorher};
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(fraktal::stapel());
+        EXPECT_NE(fraktal::farbe, vorher) << "batch " << i + 1;
+        vorher = fraktal::farbe;
+        alle.insert(vorher);
+    }
+    // Random colours: nearly all distinct.
+    EXPECT_GT(alle.size(), 990u);
+}
+
+TEST_F(Rechnen, StapelZeichnetInSeinerFarbe) {
+    vorgabeLaden(testhilfe::teilchenspur, 0);
+    haupt_mod::laeuft = -1;
+    for (int i = 0; i < 20; ++i) {
+        leinwand.loeschen();
+        const double x = fraktal::xn, y = fraktal::yn;
+        ASSERT_TRUE(fraktal::stapel());
+        int px, py;
+        ASSERT_TRUE(testhilfe::pixelVon(leinwand, innen, innen, x, y, px, py));
+        EXPECT_EQ(bild().pixel(px, py), fraktal::farbe | 0xFF000000u);
+        EXPECT_EQ(gesetztePixel(bild()).size(), 1u);
+    }
+}
+
+// Where in the orbit the engine stands: the index of (xn, yn), checked with
+// xAlt/yAlt; -1 if not found.
+long bahnIndex(const std::vector<testhilfe::Punkt>& b) {
+    for (size_t i = 1; i < b.size(); ++i) {
+        if (gleicheBits(b[i].x, fraktal::xn) && gleicheBits(b[i].y, fraktal::yn) &&
+            gleicheBits(b[i - 1].x, fraktal::xAlt) && gleicheBits(b[i - 1].y, fraktal::yAlt))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+TEST_F(Rechnen, LaufUeberDieEreignisschleife) {
+    const auto b = bahn(testhilfe::teilchenspur, 20000);
+    vorgabeLaden(testhilfe::teilchenspur, 9);  // ten points a batch
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    EXPECT_EQ(fraktal::xn, 0.0) << "rechnen must return at once, before any batch";
+    EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
+
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const long s1 = bahnIndex(b);
+    ASSERT_GT(s1, 0) << "no batch drawn";
+    EXPECT_EQ(s1 % 10, 0);
+    EXPECT_FALSE(gesetztePixel(bild()).empty());
+
+    // Anhalten: the flag is cleared between batches; no batch follows and the
+    // driver stops.
+    haupt_mod::laeuft = 0;
+    const QImage angehalten = bild();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(bahnIndex(b), s1);
+    EXPECT_EQ(bild(), angehalten);
+    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+    ASSERT_NE(testhilfe::antrieb(), nullptr);
+    EXPECT_FALSE(testhilfe::antrieb()->isActive());
+    EXPECT_EQ(protokoll.meldungen, 0);
+
+    // rechnen with the flag false returns at once and starts nothing.
+    fraktal::rechnen();
+    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+
+    // Restart without marking: the same orbit goes on from where it stopped.
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const long s2 = bahnIndex(b);
+    EXPECT_GT(s2, s1);
+    EXPECT_EQ((s2 - s1) % 10, 0);
+    // The old points stay on the canvas; the new ones join them.
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, static_cast<size_t>(s2)));
+}
+
+TEST_F(Rechnen, EinStapelJeRundeDerEreignisschleife) {
+    const auto b = bahn(testhilfe::teilchenspur, 20000);
+    vorgabeLaden(testhilfe::teilchenspur, 9);
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    // A zero-interval timer of our own fires once per turn as well.
+    int runden = 0;
+    QTimer zaehler;
+    zaehler.setInterval(0);
+    QObject::connect(&zaehler, &QTimer::timeout, [&runden] { ++runden; });
+    zaehler.start();
+    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents();
+    zaehler.stop();
+    const long s = bahnIndex(b);
+    ASSERT_GT(s, 0);
+    const long stapel = s / 10;
+    EXPECT_GE(stapel, runden - 1);
+    EXPECT_LE(stapel, runden + 1);
+}
+
+TEST_F(Rechnen, NeuerLaufUebernimmtDenAlten) {
+    // A run of the Henon map is going; the gingerbread man is started over it
+    // (startpunktSetzen + rechnen, as the commands do).
+    const auto alt = bahn(testhilfe::teilchenspur, 20000);
+    const auto neu = bahn(testhilfe::pfefferkuchenmann, 20000);
+    ansichtSetzen(-20, 20, -20, 20);
+    vorgabeLaden(testhilfe::teilchenspur, 9);
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_GT(bahnIndex(alt), 0);
+
+    double werte[14] = {};
+    for (int i = 0; i < 10; ++i) werte[i] = testhilfe::pfefferkuchenmann.f[i];
+    werte[fraktal::StartX] = testhilfe::pfefferkuchenmann.startX;
+    werte[fraktal::StartY] = testhilfe::pfefferkuchenmann.startY;
+    werte[fraktal::Farbindex] = 1;  // 11 points a batch
+    werte[fraktal::Grundzoom] = 0.1;
+    fraktal::parameterUebernehmen(werte);  // clears, start point
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    EXPECT_EQ(testhilfe::aktiveTreiber(), 1) << "only one driver";
+
+    int runden = 0;
+    QTimer zaehler;
+    zaehler.setInterval(0);
+    QObject::connect(&zaehler, &QTimer::timeout, [&runden] { ++runden; });
+    zaehler.start();
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);  // ours has no parent
+    }
+    zaehler.stop();
+    const long s = bahnIndex(neu);
+    ASSERT_GT(s, 0) << "the new run did not draw";
+    EXPECT_EQ(s % 11, 0);
+    EXPECT_GE(s / 11, runden - 1);
+    EXPECT_LE(s / 11, runden + 1);
+    // Only the new orbit is on the canvas: the old run never drew again.
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(neu, 0, static_cast<size_t>(s)));
+}
+
+TEST_F(Rechnen, NachAnhaltenUndNeustartNurEinTreiber) {
+    vorgabeLaden(testhilfe::teilchenspur, 9);
+    for (int wiederholung = 0; wiederholung < 5; ++wiederholung) {
+        haupt_mod::laeuft = -1;
+        fraktal::rechnen();
+        fraktal::rechnen();
+        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
+        QCoreApplication::processEvents();
+        haupt_mod::laeuft = 0;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+    }
+    EXPECT_EQ(QCoreApplication::instance()
+                  ->findChildren<QTimer*>(QStringLiteral("fraktal::antrieb"))
+                  .size(),
+              1);
+}
+
+}  // namespace

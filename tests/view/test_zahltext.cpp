@@ -1,0 +1,109 @@
+// Part 2.2: the default text form of a double that shows the view's bounds.
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "control/zahltext.h"
+
+namespace {
+
+struct Fall {
+    double wert;
+    const char* punkt;  // with "." as the separator; the German form has ","
+};
+
+const Fall faelle[] = {
+    {0.5, "0.5"},
+    {-0.5, "-0.5"},
+    {0, "0"},
+    {-0.0, "0"},
+    {20, "20"},
+    {-20, "-20"},
+    {400, "400"},
+    {-400, "-400"},
+    {6000, "6000"},
+    {1234567, "1234567"},
+    {1234567.25, "1234567.25"},
+    {-12345.678, "-12345.678"},
+    {1.0 / 3, "0.333333333333333"},
+    {2.0 / 3, "0.666666666666667"},
+    {0.1 + 0.2, "0.3"},
+    {40.000000000000014, "40"},
+    {123456789012345, "123456789012345"},
+    {999999999999999, "999999999999999"},
+    {1e15, "1E+15"},
+    {1234567890123456, "1.23456789012346E+15"},
+    {1e20, "1E+20"},
+    {-1.5e300, "-1.5E+300"},
+    {std::numeric_limits<double>::max(), "1.79769313486232E+308"},
+    {0.0001, "0.0001"},
+    {0.000123, "0.000123"},
+    {1e-5, "1E-05"},
+    {1e-10, "1E-10"},
+    {0.25, "0.25"},
+    {-0.001, "-0.001"},
+};
+
+class ZahlText : public ::testing::Test {
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+TEST_F(ZahlText, PunktAlsTrenner) {
+    for (QLocale l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                      QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        QLocale::setDefault(l);
+        for (const Fall& f : faelle)
+            EXPECT_EQ(zahlText(f.wert), QString::fromLatin1(f.punkt))
+                << l.name().toStdString() << ": " << f.wert;
+    }
+}
+
+TEST_F(ZahlText, KommaAlsTrenner) {
+    for (QLocale l : {QLocale(QLocale::German), QLocale(QLocale::German, QLocale::Austria),
+                      QLocale(QLocale::French)}) {
+        QLocale::setDefault(l);
+        for (const Fall& f : faelle) {
+            const QString erwartet = QString::fromLatin1(f.punkt).replace(u'.', u',');
+            EXPECT_EQ(zahlText(f.wert), erwartet) << l.name().toStdString() << ": " << f.wert;
+        }
+    }
+}
+
+TEST_F(ZahlText, KeinLeerzeichenKeineGruppen) {
+    for (QLocale l : {QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::English)}) {
+        QLocale::setDefault(l);
+        for (const Fall& f : faelle) {
+            const QString t = zahlText(f.wert);
+            EXPECT_FALSE(t.startsWith(u' ')) << t.toStdString();
+            EXPECT_FALSE(t.contains(u'\u00A0')) << t.toStdString();
+            EXPECT_FALSE(t.contains(u'\u202F')) << t.toStdString();
+            EXPECT_FALSE(t.contains(u'\'')) << t.toStdString();
+            // The only separator is the decimal one.
+            EXPECT_LE(t.count(l.decimalPoint()), 1) << t.toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English));
+    EXPECT_EQ(zahlText(1234567890.5), QStringLiteral("1234567890.5"));
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(zahlText(1234567890.5), QStringLiteral("1234567890,5"));
+}
+
+TEST_F(ZahlText, HoechstensFuenfzehnStellen) {
+    QLocale::setDefault(QLocale::c());
+    for (double v : {1.0 / 7, 22.0 / 7, 1e14 / 7, 3.141592653589793, -2.718281828459045,
+                     123.456789012345678}) {
+        QString t = zahlText(v);
+        const int e = static_cast<int>(t.indexOf(u'E'));
+        if (e >= 0) t.truncate(e);
+        t.remove(u'-');
+        t.remove(u'.');
+        while (t.startsWith(u'0')) t.remove(0, 1);
+        EXPECT_LE(t.size(), 15) << v;
+        EXPECT_GE(t.size(), 14) << v;
+    }
+    EXPECT_EQ(zahlText(3.141592653589793), QStringLiteral("3.14159265358979"));
+}
+
+}  // namespace
