@@ -82,7 +82,8 @@ inline void vektorZustandLeeren() {
 }
 
 void takt() {
-    if (haupt_mod::laeuft == 0) {
+    // Without a canvas (the window is gone) there is nothing left to draw on.
+    if (haupt_mod::laeuft == 0 || !skala::leinwand()) {
         anhalten();
         return;
     }
