@@ -51,7 +51,8 @@ QRect unterschied(const QImage& a, const QImage& b) {
 }
 
 std::string text(const QRect& r) {
-    return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+    return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y())
+        .toStdString();
 }
 
 // Pixels of the yellow of the exclamation sign.
@@ -82,7 +83,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && sitzung) std::cerr << "Programmausgabe:\n" << sitzung->protokoll().toStdString();
+        if (HasFailure() && sitzung)
+            std::cerr << "Programmausgabe:\n" << sitzung->protokoll().toStdString();
         sitzung.reset();
     }
 
@@ -104,6 +106,31 @@ protected:
         ASSERT_TRUE(da) << "kein Hauptfenster";
         // Drawn once the canvas shows its back colour.
         ASSERT_TRUE(warten([&] { return farben(leinwand()).isEmpty(); }, 10000));
+    }
+
+    // The back colour fills exactly the inside of the canvas's 2 px border,
+    // and neither the border nor the window around it has it.
+    void leinwandAmPlatz() {
+        const QImage schirm = sitzung->bildschirm();
+        const QRect aussen = lage->leinwand().translated(ursprung);
+        for (int ring = 0; ring < 3; ++ring) {
+            const QRect r = aussen.adjusted(ring - 1, ring - 1, 1 - ring, 1 - ring);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                EXPECT_NE(schirm.pixel(x, r.top()), hintergrund) << x << "," << r.top();
+                EXPECT_NE(schirm.pixel(x, r.bottom()), hintergrund) << x << "," << r.bottom();
+            }
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                EXPECT_NE(schirm.pixel(r.left(), y), hintergrund) << r.left() << "," << y;
+                EXPECT_NE(schirm.pixel(r.right(), y), hintergrund) << r.right() << "," << y;
+            }
+        }
+        EXPECT_TRUE(farben(schirm.copy(lage->innen().translated(ursprung))).isEmpty());
+    }
+
+    bool maximiert() {
+        const QString zustand = sitzung->fensterEigenschaft(hauptfenster, "_NET_WM_STATE");
+        return zustand.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zustand.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
     }
 
     QPoint mitte(const QRect& r) const { return ursprung + r.center(); }
@@ -169,39 +196,23 @@ protected:
 
 TEST_F(Ende2Ende, OeffnetMaximiertMitLeinwandAmPlatz) {
     starten();
-    hauptfensterAbwarten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
 
     const QRect client = sitzung->clientFlaeche(hauptfenster);
     EXPECT_EQ(client.left(), 0);
     EXPECT_EQ(client.width(), 800);
     EXPECT_EQ(client.bottom(), 599) << "reicht nicht bis an den Bildschirmrand";
-    const QString zustand = sitzung->fensterEigenschaft(hauptfenster, "_NET_WM_STATE");
-    EXPECT_TRUE(zustand.contains("_NET_WM_STATE_MAXIMIZED_VERT")) << zustand.toStdString();
-    EXPECT_TRUE(zustand.contains("_NET_WM_STATE_MAXIMIZED_HORZ")) << zustand.toStdString();
+    EXPECT_TRUE(maximiert());
 
-    // 400 by 400 at (36, 174): the back colour fills exactly the inside of
-    // the 2 px border, and neither the border nor the window around it has it.
+    // The layout's own figures at this size: 400 by 400 at (36, 174).
     ASSERT_EQ(lage->leinwand(), QRect(36, 174, 400, 400));
-    const QImage schirm = sitzung->bildschirm();
-    const QRect aussen = lage->leinwand().translated(ursprung);
-    for (int ring = 0; ring < 3; ++ring) {
-        const QRect r = aussen.adjusted(ring - 1, ring - 1, 1 - ring, 1 - ring);
-        for (int x = r.left(); x <= r.right(); ++x) {
-            EXPECT_NE(schirm.pixel(x, r.top()), hintergrund) << x << "," << r.top();
-            EXPECT_NE(schirm.pixel(x, r.bottom()), hintergrund) << x << "," << r.bottom();
-        }
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            EXPECT_NE(schirm.pixel(r.left(), y), hintergrund) << r.left() << "," << y;
-            EXPECT_NE(schirm.pixel(r.right(), y), hintergrund) << r.right() << "," << y;
-        }
-    }
-    EXPECT_TRUE(farben(schirm.copy(lage->innen().translated(ursprung))).isEmpty());
+    leinwandAmPlatz();
 }
 
 // Preset, run, stop, zoom into a marked part, run again, stop, save.
 TEST_F(Ende2Ende, TypischerGebrauch) {
     starten();
-    hauptfensterAbwarten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
 
     // Teilchenspur, clicked on its round indicator.
     const QRect teilchenspur = lage->vorgabe(4);
@@ -211,7 +222,9 @@ TEST_F(Ende2Ende, TypischerGebrauch) {
     befehl(Anhalten);
     const QImage erstes = ruhigAbwarten();
     const QRect bereich = gezeichneterBereich(erstes);
-    ASSERT_GT(bereich.width(), 100) << "der Henon-Attraktor fehlt";
+    // The Henon attractor: wide and flat.
+    ASSERT_GT(bereich.width(), 100) << "kein Attraktor";
+    ASSERT_LT(bereich.height(), bereich.width() / 2) << "nicht die Teilchenspur";
 
     // Mark the left half of the attractor; the outline shows while dragging.
     const QPoint innen = ursprung + lage->innen().topLeft();
@@ -264,7 +277,7 @@ TEST_F(Ende2Ende, TypischerGebrauch) {
 
 TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
     starten();
-    hauptfensterAbwarten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
 
     const QStringList werte = {"1", "0", "0", "1", "0", "0", "0",
                                "0", "0", "0", "0", "0", "3", "0.1"};
@@ -278,7 +291,7 @@ TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
     const QRect flaeche = sitzung->clientFlaeche(*box);
     EXPECT_LT(flaeche.width(), 600) << "keine Meldung, sondern ein Fenster";
     EXPECT_EQ(gelb(sitzung->bildschirm().copy(flaeche)), 0) << "die Meldung zeigt ein Symbol";
-    bestaetigen(*box);
+    ASSERT_NO_FATAL_FAILURE(bestaetigen(*box));
 
     // The disabled commands do nothing. Moving the pointer over the canvas
     // afterwards shows coordinates, so once that is on screen the clicks
@@ -308,12 +321,12 @@ TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
     befehl(Neustart);
     ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, 10000))
         << "Neustart reagiert nicht";
-    bestaetigen(*box);
+    ASSERT_NO_FATAL_FAILURE(bestaetigen(*box));
 }
 
 TEST_F(Ende2Ende, ProgEndeBeendetLaufendesProgramm) {
     starten();
-    hauptfensterAbwarten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
     befehl(Neustart);
     gezeichnetAbwarten(500);
 
@@ -360,9 +373,10 @@ TEST_F(Ende2Ende, KleinerBildschirmWarntVorDemFenster) {
     sitzung->taste("Return");
 
     // The program goes on: the maximised window with the layout for 640x480.
-    hauptfensterAbwarten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+    EXPECT_TRUE(maximiert());
     EXPECT_EQ(sitzung->clientFlaeche(hauptfenster).width(), 640);
-    EXPECT_EQ(lage->leinwand(), QRect(29, 139, 320, 320));
+    leinwandAmPlatz();
 }
 
 }  // namespace
