@@ -2,6 +2,7 @@
 // sanitizer report, the directory comes through unchanged, and the path
 // always ends in ".bmp" or ".BMP".
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
 
     const QString pfad = dateiPfadBilden(verzeichnis, name);
     if (!pfad.endsWith(QLatin1String(".bmp")) && !pfad.endsWith(QLatin1String(".BMP"))) {
-        __builtin_printf("Pfad ohne .bmp/.BMP: %s\n", qPrintable(pfad));
+        std::fprintf(stderr, "Pfad ohne .bmp/.BMP: %s\n", qPrintable(pfad));
         std::abort();
     }
     if (!pfad.startsWith(verzeichnis)) {
-        __builtin_printf("Verzeichnis veraendert: %s -> %s\n", qPrintable(verzeichnis),
+        std::fprintf(stderr, "Verzeichnis veraendert: %s -> %s\n", qPrintable(verzeichnis),
                          qPrintable(pfad));
         std::abort();
     }

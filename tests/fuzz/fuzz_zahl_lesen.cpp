@@ -3,6 +3,7 @@
 // for nothing wherever they stand.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,7 +14,7 @@ namespace {
 
 void pruefen(const fraktal::Gelesen& g, const char* wo) {
     if (std::isnan(g.wert) || (std::isinf(g.wert) && !g.ueberlauf)) {
-        __builtin_printf("%s: %g gelesen, ueberlauf=%d\n", wo, g.wert, int(g.ueberlauf));
+        std::fprintf(stderr, "%s: %g gelesen, ueberlauf=%d\n", wo, g.wert, int(g.ueberlauf));
         std::abort();
     }
 }
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     for (QChar c : text) gesperrt.append(c).append(u' ');
     gesperrt.prepend(u'\t');
     if (!gleich(fraktal::zahlLesen(gesperrt), g)) {
-        __builtin_printf("Leerzeichen aendern das Ergebnis\n");
+        std::fprintf(stderr, "Leerzeichen aendern das Ergebnis\n");
         std::abort();
     }
     return 0;
