@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     FuzzedDataProvider eingabe(daten, groesse);
     const std::string verzeichnisRoh = eingabe.ConsumeRandomLengthString(256);
     const std::string nameRoh = eingabe.ConsumeRemainingBytesAsString();
-    const QString verzeichnis = QString::fromUtf8(verzeichnisRoh.data(), qsizetype(verzeichnisRoh.size()));
+    const QString verzeichnis =
+        QString::fromUtf8(verzeichnisRoh.data(), qsizetype(verzeichnisRoh.size()));
     const QString name = QString::fromUtf8(nameRoh.data(), qsizetype(nameRoh.size()));
 
     const QString pfad = dateiPfadBilden(verzeichnis, name);
