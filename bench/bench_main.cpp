@@ -58,7 +58,7 @@ double cpuSekunden() {
 
 int32_t punkte(int ci) { return *fraktal::punkteAusFarbindex(ci); }
 
-// (a) The formula alone: X' and Y' as in Part 1.2, summed left to right.
+// (a) The formula alone: X' and Y' of the map, summed left to right.
 void nackt(benchmark::State& state, const Vorgabe* v, int ci) {
     for (int i = 0; i < 10; ++i) g_f[i] = v->f[i];
     const int64_t n = punkte(ci);

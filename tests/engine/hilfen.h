@@ -25,7 +25,7 @@ struct Vorgabe {
     double startX, startY;
 };
 
-// Part 4.1 / the brief: the Henon map and the gingerbread man.
+// The presets Teilchenspur and Pfefferkuchenmann: the Henon map and the gingerbread man.
 inline constexpr Vorgabe teilchenspur{{1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3}, 0, 0};
 inline constexpr Vorgabe pfefferkuchenmann{{2, -1, 1, 0, 0, 0, 0, 0, 0, 1}, -0.1, 0};
 inline constexpr Vorgabe muster1{{0, 1, 0, 0, 0, -1, 10, 0, -5, -1}, 0, 0};
@@ -88,7 +88,7 @@ inline int aktiveTreiber() {
     return n;
 }
 
-// Pixel of a world point as Part 2.1 describes the user scale, written out
+// Pixel of a world point as the user scale defines it, written out
 // independently: the position in single precision, the scale in single
 // precision, x = left at the left edge and x = left + width at the right.
 inline bool pixelVon(const Leinwand& l, int breite, int hoehe, double x, double y, int& px,

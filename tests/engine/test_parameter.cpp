@@ -1,4 +1,4 @@
-// Part 1.1: the parameter set -- reading the fields, handing them to the
+// The parameter set -- reading the fields, handing them to the
 // engine, and the fresh start.
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST(Parameter, ZoomNullNenntDasFeld) {
         ASSERT_TRUE(fehler.has_value()) << "zoom \"" << z << "\"";
         EXPECT_TRUE(fehler->contains(inAnfuehrung("Grundzoom"))) << fehler->toStdString();
     }
-    // A negative zoom is a valid view (turned by half a turn, Part 2.2).
+    // A negative zoom is a valid view (turned by half a turn).
     QStringList t = felder();
     t[13] = QStringLiteral("-0,1");
     double w[14];

@@ -1,4 +1,4 @@
-// Part 1.2: the iteration, the divergence exit and the run loop.
+// The iteration, the divergence exit and the run loop.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>

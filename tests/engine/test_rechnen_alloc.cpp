@@ -1,4 +1,4 @@
-// Part 1.2, performance constraints: nothing in a batch allocates memory.
+// Nothing in a batch allocates memory.
 // Every global operator new of this executable counts while armed.
 #include <QCoreApplication>
 #include <QElapsedTimer>

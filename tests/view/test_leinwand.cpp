@@ -1,4 +1,4 @@
-// Part 2.1: the canvas -- exclusive-or and copy boxes, clipping, the mapping
+// The canvas -- exclusive-or and copy boxes, clipping, the mapping
 // between world and pixels in both directions, and the throttled repaint.
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-// Part 2.3: the marking rectangle.
+// The marking rectangle.
 #include <gtest/gtest.h>
 
 #include "tests/view/hilfen.h"

@@ -1,4 +1,4 @@
-// Part 2.2: the view rectangle and the canvas scale, and the display of the
+// The view rectangle and the canvas scale, and the display of the
 // bounds.
 #include <QApplication>
 #include <QLineEdit>

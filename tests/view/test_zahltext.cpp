@@ -1,4 +1,4 @@
-// Part 2.2: the default text form of a double that shows the view's bounds.
+// The default text form of a double that shows the view's bounds.
 #include <QLocale>
 #include <gtest/gtest.h>
 
