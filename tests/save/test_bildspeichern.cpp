@@ -95,7 +95,18 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
     QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::ExeOwner);
     QString ziel = f.ziel(ort());
     const QString ordner = QFileInfo(ziel).absolutePath();
-    const QStringList vorher = hilfe::inhalt(ordner);
+    // /proc gains and loses process directories on its own; those are not
+    // what a save could leave behind.
+    auto eintraege = [&ordner] {
+        QStringList l = hilfe::inhalt(ordner);
+        l.removeIf([](const QString& n) {
+            bool zahl = false;
+            n.toLongLong(&zahl);
+            return zahl;
+        });
+        return l;
+    };
+    const QStringList vorher = eintraege();
 
     hilfe::Meldungen meldungen;
     haupt_mod::bildSpeichern(ziel);
@@ -108,7 +119,7 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
     if (*f.grund) EXPECT_EQ(grund, QString::fromUtf8(f.grund));
     else EXPECT_FALSE(grund.trimmed().isEmpty());
     EXPECT_FALSE(QFileInfo(ziel).isFile());
-    EXPECT_EQ(hilfe::inhalt(ordner), vorher);
+    EXPECT_EQ(eintraege(), vorher);
     EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
 }
 
