@@ -10,6 +10,11 @@ namespace fraktal {
 
 enum Index { F1 = 0, F10 = 9, StartX = 10, StartY = 11, Farbindex = 12, Grundzoom = 13 };
 
+// The fields' captions, by parameter index; messages name fields by them.
+inline constexpr const char* feldNamen[14] = {
+    "Faktor1", "Faktor2", "Faktor3", "Faktor4",  "Faktor5",   "Faktor6",   "Faktor7",
+    "Faktor8", "Faktor9", "Faktor10", "Start X", "Start Y", "Farbindex", "Grundzoom"};
+
 inline double faktor[14] = {};
 inline int32_t punkteJeFarbe = 0;
 inline double xn = 0, yn = 0;

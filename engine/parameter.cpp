@@ -7,14 +7,6 @@
 #include "view/skala.h"
 
 namespace fraktal {
-namespace {
-
-const char* const feldNamen[14] = {"Faktor1", "Faktor2", "Faktor3", "Faktor4", "Faktor5",
-                                   "Faktor6", "Faktor7", "Faktor8", "Faktor9", "Faktor10",
-                                   "Start X", "Start Y", "Farbindex", "Grundzoom"};
-
-}  // namespace
-
 std::optional<int32_t> punkteAusFarbindex(double c) {
     const double n = std::nearbyint(std::pow(10.0, c));
     if (!(n <= static_cast<double>(std::numeric_limits<int32_t>::max()))) return std::nullopt;

@@ -13,10 +13,8 @@ namespace {
 
 // Every placement is worked out in doubles and handed over in single precision.
 void platz(QWidget* w, double links, double oben, double breite, double hoehe) {
-    twips::setzeLinks(w, static_cast<float>(links));
-    twips::setzeOben(w, static_cast<float>(oben));
-    twips::setzeBreite(w, static_cast<float>(breite));
-    twips::setzeHoehe(w, static_cast<float>(hoehe));
+    twips::setzePlatz(w, static_cast<float>(links), static_cast<float>(oben),
+                      static_cast<float>(breite), static_cast<float>(hoehe));
 }
 
 }  // namespace
@@ -73,6 +71,12 @@ void zorbel2::commandButtons() {
     for (int i = 0; i <= 6; ++i) cmd[i]->setText(QString::fromLatin1(titel[i]));
 }
 
+// The displays' column: a tenth of the canvas width right of the canvas, from
+// the canvas's own (pixel-snapped) placement.
+double zorbel2::spalteNebenBild() const {
+    return double(twips::links(pct01)) + twips::breite(pct01) + 0.1 * twips::breite(pct01);
+}
+
 void zorbel2::anzeige1() {
     const double a = koordFeldBreite, h = zeilenHoehe;
     const double f = (a + a / 2) * 1.2;
@@ -87,8 +91,7 @@ void zorbel2::anzeige1() {
     twips::setzeHoehe(frm02, static_cast<float>(1.5 * h + 6 * h + 2.2 * h));
     schriftKopieren(frm02);
     twips::setzeOben(frm02, twips::oben(pct01));
-    twips::setzeLinks(frm02, static_cast<float>(double(twips::links(pct01)) + twips::breite(pct01) +
-                                                0.1 * twips::breite(pct01)));
+    twips::setzeLinks(frm02, static_cast<float>(spalteNebenBild()));
 }
 
 void zorbel2::anzeige2() {
@@ -105,8 +108,7 @@ void zorbel2::anzeige2() {
     schriftKopieren(txt_Y);
     platz(txt_Y, l + a / 2 + l, 1.5 * h + 2 * h, a, h);
     schriftKopieren(frm03);
-    twips::setzeLinks(frm03, static_cast<float>(double(twips::links(pct01)) + twips::breite(pct01) +
-                                                0.1 * twips::breite(pct01)));
+    twips::setzeLinks(frm03, static_cast<float>(spalteNebenBild()));
     twips::setzeHoehe(frm03, static_cast<float>(1.5 * h + 2 * h + 2.2 * h));
     twips::setzeOben(frm03, static_cast<float>(double(twips::oben(pct01)) + twips::hoehe(pct01) -
                                                twips::hoehe(frm03)));
@@ -115,9 +117,7 @@ void zorbel2::anzeige2() {
 void zorbel2::hinweis() {
     twips::setzeHoehe(txt_hinweis, 1500);
     twips::setzeBreite(txt_hinweis, twips::breite(frm02));
-    twips::setzeLinks(txt_hinweis, static_cast<float>(double(twips::links(pct01)) +
-                                                      twips::breite(pct01) +
-                                                      0.1 * twips::breite(pct01)));
+    twips::setzeLinks(txt_hinweis, static_cast<float>(spalteNebenBild()));
     const double obenFrm02 = twips::oben(frm02), hoeheFrm02 = twips::hoehe(frm02);
     twips::setzeOben(txt_hinweis,
                      static_cast<float>(obenFrm02 + hoeheFrm02 +

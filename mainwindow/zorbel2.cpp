@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "control/haupt_mod.h"
+#include "engine/fraktal.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "view/leinwand.h"
@@ -18,22 +19,16 @@
 
 namespace {
 
-const char* const feldBeschriftung[14] = {"Faktor1", "Faktor2", "Faktor3", "Faktor4",
-                                          "Faktor5", "Faktor6", "Faktor7", "Faktor8",
-                                          "Faktor9", "Faktor10", "Start X", "Start Y",
-                                          "Farbindex", "Grundzoom"};
 const char* const vorgabeNamen[5] = {"Pfefferkuchenmann", "Muster1", "Muster2", "Stengel",
                                      "Teilchenspur"};
 const int optBreite[5] = {1815, 1095, 1095, 1575, 1575};
 
 void farben(QWidget* w, QColor hinten, QColor vorn) {
-    QPalette p = w->palette();
-    for (auto gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(gruppe, QPalette::Window, hinten);
-        p.setColor(gruppe, QPalette::Base, hinten);
-        p.setColor(gruppe, QPalette::WindowText, vorn);
-        p.setColor(gruppe, QPalette::Text, vorn);
-    }
+    QPalette p = w->palette();  // without a group: every group, disabled included
+    p.setColor(QPalette::Window, hinten);
+    p.setColor(QPalette::Base, hinten);
+    p.setColor(QPalette::WindowText, vorn);
+    p.setColor(QPalette::Text, vorn);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -66,7 +61,7 @@ void zorbel2::steuerelementeAnlegen() {
     twips::setzeHoehe(lbl_anl, 255);
 
     for (int i = 0; i < 14; ++i) {
-        lbl01[i] = new QLabel(QString::fromLatin1(feldBeschriftung[i]), this);
+        lbl01[i] = new QLabel(QString::fromLatin1(fraktal::feldNamen[i]), this);
         txtF01[i] = new QLineEdit(this);
     }
     txtF01[10]->setToolTip(QStringLiteral(" Mit diesem X - Wert wird die Berechnung gestartet "));

@@ -71,5 +71,6 @@ private:
     void anzeige1();
     void anzeige2();
     void hinweis();
+    double spalteNebenBild() const;
     void schriftKopieren(QWidget* w);
 };

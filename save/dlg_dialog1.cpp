@@ -17,13 +17,6 @@ namespace {
 
 dlg_Dialog1* g_geladen = nullptr;
 
-void platz(QWidget* w, float links, float oben, float breite, float hoehe) {
-    twips::setzeLinks(w, links);
-    twips::setzeOben(w, oben);
-    twips::setzeBreite(w, breite);
-    twips::setzeHoehe(w, hoehe);
-}
-
 QFont schrift(bool fett) {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
@@ -70,7 +63,7 @@ dlg_Dialog1* dlg_Dialog1::geladen() { return g_geladen; }
 
 void dlg_Dialog1::steuerelementeAnlegen() {
     lbl_datei = anzeige(this);
-    platz(lbl_datei, 120, 0, 5775, 255);
+    twips::setzePlatz(lbl_datei, 120, 0, 5775, 255);
     farben(lbl_datei, QColor(0, 128, 0), QColor(255, 255, 255));
     lbl_datei->setToolTip(
         QStringLiteral("Dieser Dateiname ist stur, nur Extension bmp oder BMP ist zugelassen"));
@@ -79,36 +72,36 @@ void dlg_Dialog1::steuerelementeAnlegen() {
         Line2[i] = new QFrame(this);
         Line2[i]->setFrameStyle(QFrame::HLine | QFrame::Plain);
         Line2[i]->setLineWidth(1);
-        platz(Line2[i], 120, i == 0 ? 360 : 480, 5760, 0);
+        twips::setzePlatz(Line2[i], 120, i == 0 ? 360 : 480, 5760, 0);
         Line2[i]->resize(Line2[i]->width(), 1);
     }
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
-    platz(OKButton, 4680, 600, 1215, 375);
+    twips::setzePlatz(OKButton, 4680, 600, 1215, 375);
     CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-    platz(CancelButton, 4680, 1200, 1215, 375);
+    twips::setzePlatz(CancelButton, 4680, 1200, 1215, 375);
     for (QPushButton* b : {OKButton, CancelButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
 
     txt_Drive1 = new LaufwerkListe(this);
-    platz(txt_Drive1, 120, 1320, 3975, 315);
+    twips::setzePlatz(txt_Drive1, 120, 1320, 3975, 315);
     txt_Dir1 = new VerzeichnisListe(this);
-    platz(txt_Dir1, 120, 1800, 4935, 1890);
+    twips::setzePlatz(txt_Dir1, 120, 1800, 4935, 1890);
 
     lbl_path = anzeige(this);
-    platz(lbl_path, 120, 3840, 4935, 255);
+    twips::setzePlatz(lbl_path, 120, 3840, 4935, 255);
     farben(lbl_path, QColor(224, 224, 224), palette().color(QPalette::WindowText));
 
     txt_File1 = new DateiListe(this);
-    platz(txt_File1, 120, 4200, 4935, 1845);
+    twips::setzePlatz(txt_File1, 120, 4200, 4935, 1845);
 
     Label1 = new QLabel(QStringLiteral("Dateiname"), this);
-    platz(Label1, 120, 6240, 1575, 255);
+    twips::setzePlatz(Label1, 120, 6240, 1575, 255);
 
     txt_Datei = new QLineEdit(QStringLiteral("Unbekannt"), this);
-    platz(txt_Datei, 120, 6480, 4695, 285);
+    twips::setzePlatz(txt_Datei, 120, 6480, 4695, 285);
     txt_Datei->setToolTip(QStringLiteral("Alle Extensionen au\u00DFer bmp werden ignoriert"));
 
     // Only the two labels keep the dialog's bold font.

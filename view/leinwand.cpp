@@ -49,8 +49,8 @@ void Leinwand::loeschen() {
 Abbildung Leinwand::abbildung() {
     bildAnpassen();
     Abbildung a;
-    a.links = m_twipSkala ? 0.0f : m_links;
-    a.oben = m_twipSkala ? 0.0f : m_oben;
+    a.links = m_links;
+    a.oben = m_oben;
     a.skalaBreite = skalaBreite();
     a.skalaHoehe = skalaHoehe();
     a.breite = m_bild.width();
@@ -101,9 +101,9 @@ void Leinwand::rahmen(float x1, float y1, float x2, float y2) {
     geaendert();
 }
 
-void Leinwand::tickerStarten() {
-    m_tickerLaeuft = true;
-    m_takt->start();
+// Starting an active timer again would restart it, and allocate.
+void Leinwand::tickerSicherstellen() {
+    if (!m_takt->isActive()) m_takt->start();
 }
 
 void Leinwand::tick() {
@@ -112,7 +112,6 @@ void Leinwand::tick() {
         update();
     } else {
         m_takt->stop();
-        m_tickerLaeuft = false;
     }
 }
 

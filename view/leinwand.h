@@ -76,7 +76,7 @@ public:
     // during a run this only sets a flag and never allocates.
     void geaendert() {
         m_geaendert = true;
-        if (!m_tickerLaeuft) tickerStarten();
+        tickerSicherstellen();
     }
     // Repaint now, e.g. when a run stops or the canvas is cleared.
     void sofortZeigen();
@@ -92,7 +92,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
-    void tickerStarten();
+    void tickerSicherstellen();
     void tick();
     void bildAnpassen();
     void weltPosition(QMouseEvent* e, float& x, float& y);
@@ -104,6 +104,5 @@ private:
     int m_modus = modusKopie;
     QRgb m_vordergrund = qRgb(0, 0, 0);
     bool m_geaendert = false;     // changed since the last repaint
-    bool m_tickerLaeuft = false;
     QTimer* m_takt = nullptr;
 };

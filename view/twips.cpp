@@ -52,6 +52,13 @@ void setzeOben(QWidget* w, float t) { w->move(w->x(), zuPixelY(t)); }
 void setzeBreite(QWidget* w, float t) { w->resize(std::max(0, zuPixelX(t)), w->height()); }
 void setzeHoehe(QWidget* w, float t) { w->resize(w->width(), std::max(0, zuPixelY(t))); }
 
+void setzePlatz(QWidget* w, float links, float oben, float breite, float hoehe) {
+    setzeLinks(w, links);
+    setzeOben(w, oben);
+    setzeBreite(w, breite);
+    setzeHoehe(w, hoehe);
+}
+
 float links(const QWidget* w) { return static_cast<float>(w->x() * proPixelX()); }
 float oben(const QWidget* w) { return static_cast<float>(w->y() * proPixelY()); }
 float breite(const QWidget* w) { return static_cast<float>(w->width() * proPixelX()); }

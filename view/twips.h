@@ -17,6 +17,8 @@ void setzeLinks(QWidget* w, float t);
 void setzeOben(QWidget* w, float t);
 void setzeBreite(QWidget* w, float t);
 void setzeHoehe(QWidget* w, float t);
+// Left, top, width and height at once.
+void setzePlatz(QWidget* w, float links, float oben, float breite, float hoehe);
 
 float links(const QWidget* w);
 float oben(const QWidget* w);
