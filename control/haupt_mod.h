@@ -2,7 +2,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "view/skala.h"
 
 class zorbel2;

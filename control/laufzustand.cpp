@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "control/haupt_mod.h"
-#include "control/zahltext.h"
 #include "engine/fraktal.h"
 #include "mainwindow/zorbel2.h"
 #include "view/leinwand.h"
@@ -19,12 +19,21 @@ void befehleSperren() {
     for (int i = 1; i <= 5; ++i) fenster().cmd[i]->setEnabled(false);
 }
 
+void keinFraktal() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
+                    QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
 }  // namespace
 
 zorbel2& fenster() {
     if (!g_fenster) {
+        fraktal::divergenzMeldungSetzen(&keinFraktal);
         fraktal::befehleSperrenSetzen(&befehleSperren);
         g_fenster = new zorbel2;
+        QObject::connect(g_fenster, &zorbel2::befehl, g_fenster, &befehl);
         g_fenster->laden();
     }
     return *g_fenster;
@@ -64,13 +73,6 @@ void Main() {
     for (int i = 1; i <= 5; ++i) f.cmd[i]->setEnabled(false);
 }
 
-void abmessungenZeigen(const skala::Bereich& b) {
-    zorbel2& f = fenster();
-    for (int i = 0; i < 4; ++i) {
-        f.txt_text1[i]->setText(zahlText(b[i]));
-        // A long bound must show its sign and first digits, not its tail.
-        f.txt_text1[i]->setCursorPosition(0);
-    }
-}
+void abmessungenZeigen(const skala::Bereich& b) { fenster().grenzenZeigen(b); }
 
 }  // namespace haupt_mod

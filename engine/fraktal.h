@@ -1,5 +1,4 @@
 #pragma once
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,7 +18,7 @@ inline double faktor[14] = {};
 inline int32_t punkteJeFarbe = 0;
 inline double xn = 0, yn = 0;
 inline double xAlt = 0, yAlt = 0;
-inline QRgb farbe = 0;
+inline uint32_t farbe = 0;  // 0xffRRGGBB, as the image stores it
 inline double k = 0;
 
 // Reads the fourteen field texts into werte. Returns a German message that
@@ -38,17 +37,22 @@ inline double vorzeichen(double x) { return x < 0 ? -1.0 : 1.0; }
 // Starts or continues the active run: one batch per turn of the event loop
 // until laeuft is cleared. Returns at once. The driver is a zero-interval
 // QTimer, a child of the application named "fraktal::antrieb"; there is only
-// ever one.
+// ever one. It draws on ziel() (engine/zeichenziel.h).
 void rechnen();
 
 // Runs one batch now; false when it ended in the divergence exit.
 bool stapel();
 
-// Divergence exit hooks. The message defaults to a message box; the
-// command locking is set by the run control. Each returns the hook it
-// replaces, so a caller (a test) can put it back.
+// Divergence exit hooks, set by the run control at start-up: the message
+// box, then the locking of the commands. Unset, the exit only stops. Each
+// returns the hook it replaces, so a caller (a test) can put it back.
 using Aktion = void (*)();
 Aktion divergenzMeldungSetzen(Aktion meldung);
 Aktion befehleSperrenSetzen(Aktion sperren);
+
+// Where each batch's colour seed comes from: by default the clock, made
+// strictly increasing. A test injects its own to know the colours.
+using Samenquelle = uint64_t (*)();
+Samenquelle samenquelleSetzen(Samenquelle quelle);
 
 }  // namespace fraktal

@@ -3,8 +3,7 @@
 
 #include "engine/fraktal.h"
 #include "engine/zahl_lesen.h"
-#include "view/leinwand.h"
-#include "view/skala.h"
+#include "engine/zeichenziel.h"
 
 namespace fraktal {
 std::optional<int32_t> punkteAusFarbindex(double c) {
@@ -42,7 +41,7 @@ void parameterUebernehmen(const double werte[14]) {
 }
 
 void startpunktSetzen() {
-    if (Leinwand* l = skala::leinwand()) l->loeschen();
+    if (Zeichenziel* z = ziel()) z->loeschen();
     xn = faktor[StartX];
     yn = faktor[StartY];
 }

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
@@ -7,25 +6,28 @@
 #include <cmath>
 #include <utility>
 
-#include "control/zustand.h"
 #include "engine/fraktal.h"
-#include "view/leinwand.h"
-#include "view/skala.h"
+#include "engine/zeichenziel.h"
+#include "engine/zustand.h"
 
 namespace fraktal {
 namespace {
 
-void standardMeldung() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
-                    QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"),
-                    QMessageBox::Ok);
-    box.exec();
+// Consecutive batches must not share a seed, even within one clock tick.
+uint64_t uhrSamen() {
+    static uint64_t letzter = 0;
+    uint64_t samen = static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    if (samen <= letzter) samen = letzter + 1;
+    letzter = samen;
+    return samen;
 }
 
-Aktion g_meldung = &standardMeldung;
+Aktion g_meldung = nullptr;
 Aktion g_sperren = nullptr;
+Samenquelle g_samen = &uhrSamen;
+Zeichenziel* g_ziel = nullptr;
 QPointer<QTimer> g_antrieb;
-uint64_t g_letzterSamen = 0;
 
 // splitmix64: cheap enough to seed afresh for every two-point batch.
 uint64_t mischen(uint64_t& z) {
@@ -42,19 +44,16 @@ int kanal(uint64_t& z) {
 }
 
 void farbeWaehlen() {
-    uint64_t samen = static_cast<uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    if (samen <= g_letzterSamen) samen = g_letzterSamen + 1;
-    g_letzterSamen = samen;
-    const int r = kanal(samen);
-    const int g = kanal(samen);
-    const int b = kanal(samen);
-    farbe = qRgb(r, g, b);
+    uint64_t samen = g_samen();
+    const uint32_t r = static_cast<uint32_t>(kanal(samen));
+    const uint32_t g = static_cast<uint32_t>(kanal(samen));
+    const uint32_t b = static_cast<uint32_t>(kanal(samen));
+    farbe = 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
 void anhalten() {
     if (g_antrieb) g_antrieb->stop();
-    if (Leinwand* l = skala::leinwand()) l->sofortZeigen();
+    if (g_ziel) g_ziel->sofortZeigen();
 }
 
 void divergenzAusgang() {
@@ -83,7 +82,7 @@ inline void vektorZustandLeeren() {
 
 void takt() {
     // Without a canvas (the window is gone) there is nothing left to draw on.
-    if (haupt_mod::laeuft == 0 || !skala::leinwand()) {
+    if (haupt_mod::laeuft == 0 || !g_ziel) {
         anhalten();
         return;
     }
@@ -94,12 +93,17 @@ void takt() {
 
 Aktion divergenzMeldungSetzen(Aktion meldung) { return std::exchange(g_meldung, meldung); }
 Aktion befehleSperrenSetzen(Aktion sperren) { return std::exchange(g_sperren, sperren); }
+Samenquelle samenquelleSetzen(Samenquelle quelle) {
+    return std::exchange(g_samen, quelle ? quelle : &uhrSamen);
+}
+Zeichenziel* ziel() { return g_ziel; }
+void zielSetzen(Zeichenziel* z) { g_ziel = z; }
 
 bool stapel() {
     farbeWaehlen();
-    Leinwand* l = skala::leinwand();
+    Zeichenziel* l = g_ziel;
     const Abbildung a = l->abbildung();
-    const uint32_t stift = farbe | 0xFF000000u;
+    const uint32_t stift = farbe;
     const double f1 = faktor[0], f2 = faktor[1], f3 = faktor[2], f4 = faktor[3],
                  f5 = faktor[4], f6 = faktor[5], f7 = faktor[6], f8 = faktor[7],
                  f9 = faktor[8], f10 = faktor[9];
@@ -149,7 +153,7 @@ bool stapel() {
 void rechnen() {
     if (haupt_mod::laeuft == 0) return;
     // Starts the canvas's repaint ticker now, outside any batch.
-    if (Leinwand* l = skala::leinwand()) l->geaendert();
+    if (g_ziel) g_ziel->geaendert();
     if (!g_antrieb) {
         // A zero-interval timer fires once per event-loop turn, after the
         // pending events, so the commands come in between batches without

@@ -1,9 +1,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "control/haupt_mod.h"
-#include "control/zahltext.h"
+#include "engine/zustand.h"
 #include "mainwindow/zorbel2.h"
+#include "view/skala.h"
+#include "view/zahltext.h"
 
 void zorbel2::pctMausRunter(int, float x, float y) {
     // Any button starts a rectangle.

@@ -9,13 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "control/haupt_mod.h"
 #include "engine/fraktal.h"
+#include "engine/zustand.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 #include "view/twips.h"
+#include "view/zahltext.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void zorbel2::steuerelementeAnlegen() {
         cmd[i] = new QPushButton(this);
         cmd[i]->setAutoDefault(false);
         cmd[i]->setDefault(false);
-        connect(cmd[i], &QPushButton::clicked, this, [i] { haupt_mod::befehl(i); });
+        connect(cmd[i], &QPushButton::clicked, this, [this, i] { emit befehl(i); });
     }
 
     pct01 = new Leinwand(this);
@@ -164,6 +165,7 @@ void zorbel2::laden() {
     pct01->setzeVordergrund(QColor(255, 255, 255));
 
     skala::skalaAnfang();
+    grenzenZeigen(skala::ansicht);
 
     twips::setzeLinks(pct01, static_cast<float>(bildschirmBreite / 22));
 
@@ -186,6 +188,14 @@ void zorbel2::laden() {
 
     delete dialog;
     txtF01[0]->setFocus();
+}
+
+void zorbel2::grenzenZeigen(const skala::Bereich& b) {
+    for (int i = 0; i < 4; ++i) {
+        txt_text1[i]->setText(zahlText(b[i]));
+        // A long bound must show its sign and first digits, not its tail.
+        txt_text1[i]->setCursorPosition(0);
+    }
 }
 
 void zorbel2::closeEvent(QCloseEvent* e) {

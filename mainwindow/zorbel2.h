@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "view/skala.h"
+
 class QLabel;
 class QLineEdit;
 class QGroupBox;
@@ -53,9 +55,16 @@ public:
     double leistenBreite = 0;
     QList<QStringList> vorgabe;
 
+    // The four bounds of b in txt_text1, in the default text form of a double.
+    void grenzenZeigen(const skala::Bereich& b);
+
     // Mouse on the canvas
     void pctMausRunter(int knopf, float x, float y);
     void pctMausBewegt(int knopf, float x, float y);
+
+signals:
+    // Click of cmd(index); the run control dispatches it.
+    void befehl(int index);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;

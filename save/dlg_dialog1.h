@@ -37,6 +37,10 @@ public:
 
     void zeige();
 
+signals:
+    // OK was pressed: the choice is remembered, the dialog still open.
+    void okGedrueckt();
+
 protected:
     void showEvent(QShowEvent* e) override;
 

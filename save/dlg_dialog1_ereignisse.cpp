@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "control/haupt_mod.h"
 #include "save/dateiliste.h"
 #include "save/dateipfad.h"
 #include "save/dateiwahl.h"
@@ -51,7 +50,7 @@ void dlg_Dialog1::nichtOffen(const QString& pfad, const QString& grund) {
 
 void dlg_Dialog1::okGeklickt() {
     Dateiwahl::dateiwahlMerken(*this);
-    haupt_mod::bildSpeichern(dateiPfad);
+    emit okGedrueckt();  // the caller saves to dateiPfad before the dialog goes
     accept();
 }
 

@@ -48,18 +48,8 @@ void Leinwand::loeschen() {
 
 Abbildung Leinwand::abbildung() {
     bildAnpassen();
-    Abbildung a;
-    a.links = m_links;
-    a.oben = m_oben;
-    a.skalaBreite = skalaBreite();
-    a.skalaHoehe = skalaHoehe();
-    a.breite = m_bild.width();
-    a.hoehe = m_bild.height();
-    a.fx = a.breite / a.skalaBreite;
-    a.fy = a.hoehe / a.skalaHoehe;
-    a.bits = m_bild.bits();
-    a.zeilenLaenge = m_bild.bytesPerLine();
-    return a;
+    return Abbildung::aus(m_links, m_oben, skalaBreite(), skalaHoehe(), m_bild.bits(),
+                          m_bild.width(), m_bild.height(), m_bild.bytesPerLine());
 }
 
 void Leinwand::punkt(float x, float y, QRgb farbe) {

@@ -4,40 +4,14 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "engine/abbildung.h"
+#include "engine/zeichenziel.h"
+
 class QTimer;
-
-// World-to-pixel mapping of the canvas's user scale. The same mapping serves
-// plotting, box drawing and the mouse, so a box drawn at the pointer's world
-// position lies on the pixels under the pointer.
-struct Abbildung {
-    double links = 0, oben = 0;       // scale left and top
-    double skalaBreite = 1, skalaHoehe = 1;
-    double fx = 1, fy = 1;            // pixels per world unit (may be negative)
-    int breite = 0, hoehe = 0;        // inner area in pixels
-    uchar* bits = nullptr;
-    qsizetype zeilenLaenge = 0;
-
-    double pixelX(double x) const { return (x - links) * fx; }
-    double pixelY(double y) const { return (y - oben) * fy; }
-
-    // Sets one pixel; positions off the inner area (or NaN) are clipped.
-    void punkt(float x, float y, uint32_t farbe) const {
-        const double dx = pixelX(x);
-        const double dy = pixelY(y);
-        if (dx >= 0.0 && dx < breite && dy >= 0.0 && dy < hoehe) {
-            reinterpret_cast<uint32_t*>(bits + static_cast<qsizetype>(dy) * zeilenLaenge)
-                [static_cast<int>(dx)] = farbe;
-        }
-    }
-
-    // World position at the centre of inner pixel (px, py).
-    float weltX(int px) const { return static_cast<float>(links + (px + 0.5) * skalaBreite / breite); }
-    float weltY(int py) const { return static_cast<float>(oben + (py + 0.5) * skalaHoehe / hoehe); }
-};
 
 // The picture control: a persistent image with a user scale, the copy and
 // exclusive-or draw modes, and mouse events in world coordinates.
-class Leinwand : public QWidget {
+class Leinwand : public QWidget, public fraktal::Zeichenziel {
     Q_OBJECT
 public:
     static constexpr int rand = 2;   // sunken border width in pixels
@@ -59,12 +33,12 @@ public:
     QColor vordergrund() const { return QColor::fromRgb(m_vordergrund); }
     static QColor hintergrund() { return QColor(64, 0, 64); }
 
-    void loeschen();
+    void loeschen() override;
     void punkt(float x, float y, QRgb farbe);
     void rahmen(float x1, float y1, float x2, float y2);
 
     // Mapping with the image's scanlines, valid until the next resize.
-    Abbildung abbildung();
+    Abbildung abbildung() override;
     const QImage& bild() {
         bildAnpassen();
         return m_bild;
@@ -74,12 +48,12 @@ public:
     // 16 ms ticker (about 60 repaints a second). The ticker runs while the
     // image keeps changing and stops at the first tick without a change, so
     // during a run this only sets a flag and never allocates.
-    void geaendert() {
+    void geaendert() override {
         m_geaendert = true;
         tickerSicherstellen();
     }
     // Repaint now, e.g. when a run stops or the canvas is cleared.
-    void sofortZeigen();
+    void sofortZeigen() override;
 
 signals:
     void mausRunter(int knopf, float x, float y);

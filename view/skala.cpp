@@ -1,7 +1,7 @@
 #include "view/skala.h"
 
-#include "control/haupt_mod.h"
-#include "control/zustand.h"
+#include "engine/zeichenziel.h"
+#include "engine/zustand.h"
 #include "view/leinwand.h"
 
 #include <utility>
@@ -12,7 +12,10 @@ Leinwand* g_leinwand = nullptr;
 }
 
 Leinwand* leinwand() { return g_leinwand; }
-void leinwandSetzen(Leinwand* l) { g_leinwand = l; }
+void leinwandSetzen(Leinwand* l) {
+    g_leinwand = l;
+    fraktal::zielSetzen(l);  // the engine draws on the same canvas
+}
 
 Bereich rechteck(double a, double b, double c, double d) { return Bereich{a, b, c, d}; }
 
@@ -38,7 +41,6 @@ void skalaAnfang() {
     Leinwand* l = leinwand();
     const Bereich b = rechteck(0, l->skalaBreite(), 0, l->skalaHoehe());
     skalaSetzen(b);
-    haupt_mod::abmessungenZeigen(ansicht);
 }
 
 Bereich frischeAnsicht(double z) {

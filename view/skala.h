@@ -24,7 +24,7 @@ Bereich rechteck(double a, double b, double c, double d);
 double mitte(double p, double q);
 void skalaSetzen(const Bereich& b);
 void skalaVerkleinern(double f);
-void skalaAnfang();
+void skalaAnfang();  // the caller shows the bounds, as after every change
 Bereich frischeAnsicht(double zoom);
 
 void rahmenZiehen(float px, float py, int16_t neu);

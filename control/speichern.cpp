@@ -14,6 +14,8 @@ namespace haupt_mod {
 
 void speichern() {
     dlg_Dialog1 dialog(&fenster());
+    QObject::connect(&dialog, &dlg_Dialog1::okGedrueckt, &dialog,
+                     [&dialog] { bildSpeichern(dialog.dateiPfad); });
     Dateiwahl::dateiwahlHerstellen(dialog);
     dialog.exec();
 }

@@ -1,4 +1,4 @@
-#include "control/zahltext.h"
+#include "view/zahltext.h"
 
 #include <QLocale>
 #include <cmath>
