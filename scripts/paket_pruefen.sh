@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Checks the Debian package: the AppStream metainfo validates, the .deb holds
+# binary, menu entry, icon, metainfo, manual page and copyright, Depends names
+# the Qt 6 libraries, the binary is stripped and has no RPATH, and lintian
+# reports no error. Usage: paket_pruefen.sh [DEB]  (without DEB: ./package.sh builds it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+metainfo=dist/de.varnoth.Varnoth.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || {
+    echo "paket: $metainfo ist kein gueltiges AppStream" >&2; exit 1; }
+
+if [ $# -ge 1 ]; then
+    deb="$1"
+else
+    log="$(mktemp)"
+    ./package.sh >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; echo "paket: package.sh ist fehlgeschlagen" >&2; exit 1; }
+    deb="$(tail -n 1 "$log")"
+    rm -f "$log"
+fi
+[ -f "$deb" ] || { echo "paket: $deb gibt es nicht" >&2; exit 1; }
+echo "paket: pruefe $deb"
+
+baum="$(mktemp -d)"
+trap 'rm -rf "$baum"' EXIT
+dpkg-deb -x "$deb" "$baum"
+
+fehler=0
+fehlt() { echo "paket: $*" >&2; fehler=1; }
+feld() { dpkg-deb -f "$deb" "$1"; }
+
+# The file name says what the control fields say.
+name="$(feld Package)" version="$(feld Version)" arch="$(feld Architecture)"
+[ "$(basename "$deb")" = "${name}_${version}_${arch}.deb" ] ||
+    fehlt "Dateiname $(basename "$deb") passt nicht zu ${name}_${version}_${arch}.deb"
+[ "$name" = varnoth ] || fehlt "Paketname ist '$name', nicht varnoth"
+[ "$arch" = "$(dpkg --print-architecture)" ] || fehlt "Architektur '$arch' ist nicht die dieses Rechners"
+
+bin="$baum/usr/bin/varnoth"
+if [ -f "$bin" ] && [ -x "$bin" ]; then
+    file -b "$bin" | grep -q 'ELF.*, stripped' || fehlt "usr/bin/varnoth ist nicht gestrippt: $(file -b "$bin")"
+    if readelf -d "$bin" | grep -qE '\((RPATH|RUNPATH)\)'; then
+        fehlt "usr/bin/varnoth hat einen RPATH: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+    fi
+else
+    fehlt "usr/bin/varnoth fehlt oder ist nicht ausfuehrbar"
+fi
+for datei in usr/share/applications/varnoth.desktop \
+             usr/share/icons/hicolor/scalable/apps/varnoth.svg \
+             "usr/share/metainfo/$(basename "$metainfo")" \
+             usr/share/man/man1/varnoth.1.gz \
+             usr/share/doc/varnoth/copyright \
+             usr/share/doc/varnoth/changelog.gz; do
+    [ -f "$baum/$datei" ] || fehlt "$datei fehlt im Paket"
+done
+# The metainfo names the menu entry it belongs to and the packaged version.
+if [ -f "$baum/usr/share/metainfo/$(basename "$metainfo")" ]; then
+    appstreamcli validate-tree --no-net "$baum" >/dev/null || {
+        appstreamcli validate-tree --no-net "$baum" >&2 || true; fehlt "Metainfo im Paket ungueltig"; }
+    launchable="$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
+    [ -f "$baum/usr/share/applications/$launchable" ] ||
+        fehlt "Metainfo startet '$launchable', das ist nicht im Paket"
+    release="$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo" | head -n 1)"
+    [ "$release" = "$version" ] ||
+        fehlt "neueste <release> in der Metainfo ist '$release', das Paket hat Version '$version'"
+fi
+
+# Depends comes from dpkg-shlibdeps and must name what the binary links.
+depends="$(feld Depends)"
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+    grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fehlt "Depends nennt $lib nicht: $depends"
+done
+
+# Warnings are shown but allowed; any error fails.
+lintian_log="$baum/lintian.log"  # the tree is checked by now
+# (lintian's note about running as root is left out.)
+if ! lintian --fail-on error "$deb" 2>&1 | { grep -v 'running with root privileges' || true; } >"$lintian_log" ||
+   grep -q '^E:' "$lintian_log"; then
+    cat "$lintian_log" >&2
+    fehlt "lintian meldet Fehler"
+else
+    cat "$lintian_log"
+fi
+
+[ "$fehler" -eq 0 ] && echo "paket: $(basename "$deb") in Ordnung (Depends: $depends)"
+exit "$fehler"
