@@ -1,0 +1,17 @@
+#pragma once
+
+namespace haupt_mod {
+
+// Ends the program the normal way on SIGTERM or SIGINT (a session's logout,
+// kill, Ctrl+C): the event loop returns, main() cleans up and the exit code
+// is 0. The handler itself only writes a byte to a socket pair, which the
+// event loop then reads; nothing else is safe inside a signal handler.
+// Call once, after the QApplication exists.
+void beendenBeiSignal();
+
+// True once such a signal has come in. A signal that arrives before the main
+// event loop runs (e.g. while the start-up warning is open) only ends that
+// nested loop; main() asks this so it does not start its own loop then.
+bool beendenAngefordert();
+
+}  // namespace haupt_mod
