@@ -23,6 +23,8 @@ Lage::Lage(int breitePx, int hoehePx)
       u_(hoehe_ / 200),
       l_(9 * b_ / 11 + feldBreite) {}
 
+QRect Lage::formel() const { return rechteck(b_ / 100, u_, 98 * b_ / 100, zeile); }
+
 QRect Lage::befehl(int i) const {
     return rechteck(b_ / 22 + i * (l_ * 9 / 10 / 6), 47 * u_, l_ / 10, 8 * u_);
 }

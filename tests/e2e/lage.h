@@ -9,6 +9,7 @@ class Lage {
 public:
     Lage(int breitePx, int hoehePx);
 
+    QRect formel() const;         // lbl_anl, the formula in its 1 px box
     QRect befehl(int i) const;    // cmd(i)
     QRect feld(int i) const;      // txtF01(i)
     QRect vorgabe(int i) const;   // opt(i)

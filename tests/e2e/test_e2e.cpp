@@ -66,6 +66,19 @@ int gelb(const QImage& bild) {
     return n;
 }
 
+// A message box has been painted: its own background and text, and nothing
+// left of the canvas that was on the screen beneath it before.
+bool gemalt(const QImage& box) {
+    int dunkel = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x) {
+            const QRgb p = box.pixel(x, y);
+            if ((p & 0xffffff) == (hintergrund & 0xffffff)) return false;
+            if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60) ++dunkel;
+        }
+    return dunkel >= 20;
+}
+
 QSet<QRgb> farben(const QImage& bild) {
     QSet<QRgb> s;
     for (int y = 0; y < bild.height(); ++y)
@@ -83,29 +96,37 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && sitzung)
-            std::cerr << "Programmausgabe:\n" << sitzung->protokoll().toStdString();
+        if (HasFailure() && sitzung) std::cerr << sitzung->bericht().toStdString();
         sitzung.reset();
     }
 
-    // Waits for the main window and notes where its client area starts.
+    // Waits until the main window is mapped where it stays, has the input
+    // focus (keys typed from now on reach it) and shows the canvas at the
+    // layout's place; notes where its client area starts.
     void hauptfensterAbwarten() {
+        QString stand = "kein Fenster namens Varnoth";
         const bool da = warten(
             [&] {
                 for (const QString& id : sitzung->sichtbareFenster(hauptTitel)) {
                     const QRect r = sitzung->clientFlaeche(id);
-                    if (r.width() > lage->leinwand().right()) {
-                        hauptfenster = id;
-                        ursprung = r.topLeft();
-                        return true;
+                    if (r.width() <= lage->leinwand().right()) continue;  // a message box
+                    hauptfenster = id;
+                    ursprung = r.topLeft();
+                    if (!sitzung->aktiv(id)) {
+                        stand = "Hauptfenster ohne Fokus";
+                        return false;
                     }
+                    // Drawn once the canvas shows its back colour.
+                    const QSet<QRgb> f = farben(leinwand());
+                    stand = QString("Hauptfenster bei %1,%2, %3 andere Farben auf der Leinwand")
+                                .arg(r.x()).arg(r.y()).arg(f.size());
+                    return f.isEmpty();
                 }
                 return false;
             },
-            15000);
-        ASSERT_TRUE(da) << "kein Hauptfenster";
-        // Drawn once the canvas shows its back colour.
-        ASSERT_TRUE(warten([&] { return farben(leinwand()).isEmpty(); }, 10000));
+            frist::start);
+        ASSERT_TRUE(da) << "kein Hauptfenster; zuletzt: " << stand.toStdString();
+        speichernGesperrt = knopf(Speichern);
     }
 
     // The back colour fills exactly the inside of the canvas's 2 px border,
@@ -137,6 +158,16 @@ protected:
     void befehl(Befehl b) { sitzung->klick(mitte(lage->befehl(b))); }
 
     QImage leinwand() { return sitzung->bildschirm().copy(lage->innen().translated(ursprung)); }
+    QImage knopf(Befehl b) {
+        return sitzung->bildschirm().copy(lage->befehl(b).translated(ursprung));
+    }
+
+    // Anhalten has been handled once Speichern no longer looks disabled.
+    void angehaltenAbwarten() {
+        ASSERT_TRUE(warten([&] { return knopf(Speichern) != speichernGesperrt; },
+                           frist::reaktion))
+            << "Anhalten gibt Speichern nicht frei";
+    }
 
     // Waits until the canvas holds at least n plotted pixels.
     QImage gezeichnetAbwarten(int n) {
@@ -146,22 +177,23 @@ protected:
                 bild = leinwand();
                 return gezeichnet(bild) >= n;
             },
-            15000);
+            frist::reaktion);
         EXPECT_TRUE(ok) << "nur " << gezeichnet(bild) << " Punkte gezeichnet";
         return bild;
     }
 
-    // Waits until two screen reads in a row show the same canvas.
+    // Waits until three screen reads in a row show the same canvas.
     QImage ruhigAbwarten() {
         QImage vorher = leinwand(), jetzt;
+        int gleich = 0;
         const bool ok = warten(
             [&] {
                 jetzt = leinwand();
-                if (jetzt == vorher) return true;
+                gleich = jetzt == vorher ? gleich + 1 : 0;
                 vorher = jetzt;
-                return false;
+                return gleich >= 2;
             },
-            10000);
+            frist::reaktion);
         EXPECT_TRUE(ok) << "die Leinwand kommt nicht zur Ruhe";
         return jetzt;
     }
@@ -175,23 +207,31 @@ protected:
 
     // Presses Return in the message box once it has the focus.
     void bestaetigen(const QString& id) {
-        const bool aktiv = warten(
-            [&] {
-                return sitzung->werkzeug("xdotool", {"getactivewindow"}, true).trimmed() ==
-                       id.toLatin1();
-            },
-            5000);
-        ASSERT_TRUE(aktiv) << "Meldung bekommt den Fokus nicht";
+        ASSERT_TRUE(warten([&] { return sitzung->aktiv(id); }, frist::reaktion))
+            << "Meldung bekommt den Fokus nicht";
         sitzung->taste("Return");
         ASSERT_TRUE(warten([&] { return !sitzung->sichtbareFenster(hauptTitel).contains(id); },
-                           5000))
+                           frist::reaktion))
             << "Meldung schliesst nicht";
+    }
+
+    // Moves the pointer over the canvas and waits for the mouse coordinates
+    // to change on screen: then the program has handled every input and
+    // repaint request before this one.
+    void mausAbgleich(QPoint imInnern) {
+        const QRect maus = lage->mausRahmen().translated(ursprung);
+        const QImage vorher = sitzung->bildschirm().copy(maus);
+        sitzung->mausZu(ursprung + lage->innen().topLeft() + imInnern);
+        ASSERT_TRUE(warten([&] { return sitzung->bildschirm().copy(maus) != vorher; },
+                           frist::reaktion))
+            << "Mauskoordinaten erscheinen nicht";
     }
 
     std::unique_ptr<XSitzung> sitzung;
     std::optional<Lage> lage;
     QString hauptfenster;
     QPoint ursprung;
+    QImage speichernGesperrt;
 };
 
 TEST_F(Ende2Ende, OeffnetMaximiertMitLeinwandAmPlatz) {
@@ -220,6 +260,7 @@ TEST_F(Ende2Ende, TypischerGebrauch) {
     befehl(Neustart);
     gezeichnetAbwarten(800);
     befehl(Anhalten);
+    ASSERT_NO_FATAL_FAILURE(angehaltenAbwarten());
     const QImage erstes = ruhigAbwarten();
     const QRect bereich = gezeichneterBereich(erstes);
     // The Henon attractor: wide and flat.
@@ -230,12 +271,14 @@ TEST_F(Ende2Ende, TypischerGebrauch) {
     const QPoint innen = ursprung + lage->innen().topLeft();
     sitzung->ziehen(innen + bereich.topLeft() - QPoint(4, 4),
                     innen + QPoint(bereich.center().x(), bereich.bottom() + 4));
-    ASSERT_TRUE(warten([&] { return leinwand() != erstes; }, 5000)) << "kein Rahmen zu sehen";
+    ASSERT_TRUE(warten([&] { return leinwand() != erstes; }, frist::reaktion))
+        << "kein Rahmen zu sehen";
 
     // Cleared and drawn again at the new scale: the half now spans the width.
     befehl(Restart);
     gezeichnetAbwarten(800);
     befehl(Anhalten);
+    ASSERT_NO_FATAL_FAILURE(angehaltenAbwarten());
     const QImage bild = ruhigAbwarten();
     const QRect neu = gezeichneterBereich(bild);
     EXPECT_GT(neu.width(), bereich.width() * 3 / 2);
@@ -243,27 +286,29 @@ TEST_F(Ende2Ende, TypischerGebrauch) {
     EXPECT_GT(neu.right(), lage->innen().width() - 20);
 
     befehl(Speichern);
+    // Typing has to wait until the window manager has moved the focus to the
+    // dialog; keys sent before that would go to the main window.
     QString dialog;
     ASSERT_TRUE(warten(
         [&] {
             const QStringList ids = sitzung->sichtbareFenster("^Datei speichern unter\\.\\.\\.$");
             if (ids.isEmpty()) return false;
             dialog = ids.first();
-            return true;
+            return sitzung->aktiv(dialog);
         },
-        10000))
-        << "kein Dialog";
+        frist::reaktion))
+        << (dialog.isEmpty() ? "kein Dialog" : "der Dialog bekommt den Fokus nicht");
     // Designed in twips: txt_Datei at 120,6480 (4695 x 285), OK at 4680,600 (1215 x 375).
     const QPoint d = sitzung->clientFlaeche(dialog).topLeft();
     sitzung->feldSchreiben(d + QRect(8, 432, 313, 19).center(), "bild");
     sitzung->klick(d + QRect(312, 40, 81, 25).center());
 
     const QString datei = sitzung->arbeitsverzeichnis() + "/bild.BMP";
-    ASSERT_TRUE(warten([&] { return QFileInfo::exists(datei); }, 10000))
+    ASSERT_TRUE(warten([&] { return QFileInfo::exists(datei); }, frist::reaktion))
         << "keine Datei bild.BMP, im Verzeichnis: "
         << QDir(sitzung->arbeitsverzeichnis()).entryList(QDir::Files).join(", ").toStdString();
     ASSERT_TRUE(warten([&] { return sitzung->sichtbareFenster("^Datei speichern").isEmpty(); },
-                       5000))
+                       frist::reaktion))
         << "der Dialog bleibt offen";
     QImage gespeichert;
     ASSERT_TRUE(gespeichert.load(datei, "BMP")) << "kein lesbares BMP";
@@ -285,24 +330,31 @@ TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
     befehl(Neustart);
 
     std::optional<QString> box;
-    ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, 10000))
+    ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, frist::reaktion))
         << "keine Meldung";
     EXPECT_EQ(sitzung->fensterName(*box), "Varnoth");
-    const QRect flaeche = sitzung->clientFlaeche(*box);
+    // Mapped is not yet painted: the check for an icon waits for the box's
+    // own content.
+    QRect flaeche;
+    ASSERT_TRUE(warten(
+        [&] {
+            flaeche = sitzung->clientFlaeche(*box);
+            return !flaeche.isEmpty() && gemalt(sitzung->bildschirm().copy(flaeche));
+        },
+        frist::reaktion))
+        << "die Meldung wird nicht gezeichnet";
     EXPECT_LT(flaeche.width(), 600) << "keine Meldung, sondern ein Fenster";
     EXPECT_EQ(gelb(sitzung->bildschirm().copy(flaeche)), 0) << "die Meldung zeigt ein Symbol";
     ASSERT_NO_FATAL_FAILURE(bestaetigen(*box));
+    // The part the box covered is drawn again before the picture to compare with.
+    ASSERT_NO_FATAL_FAILURE(mausAbgleich(QPoint(10, 10)));
 
     // The disabled commands do nothing. Moving the pointer over the canvas
-    // afterwards shows coordinates, so once that is on screen the clicks
+    // afterwards shows new coordinates, so once that is on screen the clicks
     // before it have been handled.
     const QImage vorher = sitzung->bildschirm();
     for (Befehl b : {VerklHalb, VerklZehntel, Restart, Anhalten, Speichern}) befehl(b);
-    const QRect maus = lage->mausRahmen().translated(ursprung);
-    sitzung->mausZu(mitte(lage->innen()));
-    ASSERT_TRUE(warten([&] { return sitzung->bildschirm().copy(maus) != vorher.copy(maus); },
-                       5000))
-        << "Mauskoordinaten erscheinen nicht";
+    ASSERT_NO_FATAL_FAILURE(mausAbgleich(lage->innen().center() - lage->innen().topLeft()));
     const QImage nachher = sitzung->bildschirm();
     // The disabled buttons, and the canvas with the bounds and the hint
     // beside it. (Neustart may lose its hover look meanwhile.)
@@ -319,7 +371,7 @@ TEST_F(Ende2Ende, DivergenzMeldetUndSperrtBefehle) {
 
     // Neustart still works, and diverges again.
     befehl(Neustart);
-    ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, 10000))
+    ASSERT_TRUE(warten([&] { return (box = meldung()).has_value(); }, frist::reaktion))
         << "Neustart reagiert nicht";
     ASSERT_NO_FATAL_FAILURE(bestaetigen(*box));
 }
@@ -331,8 +383,9 @@ TEST_F(Ende2Ende, ProgEndeBeendetLaufendesProgramm) {
     gezeichnetAbwarten(500);
 
     befehl(ProgEnde);
+    // At once, with room for a machine busy with other work.
     QProcess& p = sitzung->programm().q();
-    ASSERT_TRUE(p.waitForFinished(1000)) << "laeuft nach einer Sekunde noch";
+    ASSERT_TRUE(p.waitForFinished(2000)) << "laeuft nach zwei Sekunden noch";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
 }
@@ -354,22 +407,24 @@ TEST_F(Ende2Ende, KleinerBildschirmWarntVorDemFenster) {
             warnung = ids.first();
             return true;
         },
-        15000);
+        frist::start);
     ASSERT_TRUE(da) << "keine Warnung";
     EXPECT_TRUE(sitzung->sichtbareFenster(hauptTitel).isEmpty())
         << "das Hauptfenster ist vor der Warnung da";
-    const QRect box = sitzung->clientFlaeche(warnung);
-    EXPECT_LT(box.width(), 600);
     EXPECT_EQ(sitzung->fensterName(warnung).trimmed(), "") << "die Titelleiste zeigt Text";
-    EXPECT_GT(gelb(sitzung->bildschirm().copy(box)), 20) << "kein Ausrufezeichen";
-
-    const bool aktiv = warten(
+    // Mapped is not yet painted: the sign shows once the box has drawn itself.
+    QRect box;
+    const bool zeichen = warten(
         [&] {
-            return sitzung->werkzeug("xdotool", {"getactivewindow"}, true).trimmed() ==
-                   warnung.toLatin1();
+            box = sitzung->clientFlaeche(warnung);
+            return !box.isEmpty() && gelb(sitzung->bildschirm().copy(box)) > 20;
         },
-        5000);
-    ASSERT_TRUE(aktiv);
+        frist::reaktion);
+    EXPECT_TRUE(zeichen) << "kein Ausrufezeichen";
+    EXPECT_LT(box.width(), 600);
+
+    ASSERT_TRUE(warten([&] { return sitzung->aktiv(warnung); }, frist::reaktion))
+        << "die Warnung bekommt den Fokus nicht";
     sitzung->taste("Return");
 
     // The program goes on: the maximised window with the layout for 640x480.

@@ -2,9 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <stdexcept>
 
 #include "xwd_bild.h"
@@ -15,44 +14,9 @@
 
 namespace {
 
-constexpr int startFrist = 15000;   // ms for a server, window manager or window to come up
-constexpr int werkzeugFrist = 15000;
-
 [[noreturn]] void fehler(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
 }  // namespace
-
-Prozess::Prozess(const QString& programm, const QStringList& argumente,
-                 const QProcessEnvironment& umgebung, const QString& verzeichnis,
-                 const QString& protokoll) {
-    q_.setProcessEnvironment(umgebung);
-    if (!verzeichnis.isEmpty()) q_.setWorkingDirectory(verzeichnis);
-    if (!protokoll.isEmpty()) {
-        q_.setProcessChannelMode(QProcess::MergedChannels);
-        q_.setStandardOutputFile(protokoll);
-    }
-    q_.setStandardInputFile(QProcess::nullDevice());
-    q_.start(programm, argumente);
-    if (!q_.waitForStarted(startFrist)) fehler(programm + " startet nicht: " + q_.errorString());
-}
-
-Prozess::~Prozess() {
-    if (q_.state() == QProcess::NotRunning) return;
-    q_.terminate();   // SIGTERM to this process's id only
-    if (!q_.waitForFinished(3000)) {
-        q_.kill();
-        q_.waitForFinished(3000);
-    }
-}
-
-bool warten(const std::function<bool()>& bedingung, int millisekunden) {
-    QDeadlineTimer frist(millisekunden);
-    for (;;) {
-        if (bedingung()) return true;
-        if (frist.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-}
 
 XSitzung::XSitzung(int breite, int hoehe)
     : arbeit_(QDir::tempPath() + "/varnoth-e2e-XXXXXX"),
@@ -72,12 +36,13 @@ XSitzung::XSitzung(int breite, int hoehe)
         "Xvfb",
         QStringList{"-displayfd", "1", "-screen", "0", bildschirmArt, "-dpi", "96", "-nolisten",
                     "tcp", "-noreset"},
-        umgebung_);
+        umgebung_, QString(), QString(), umfeld_.filePath("xvfb.log"));
     QByteArray nummer;
-    QDeadlineTimer frist(startFrist);
+    QDeadlineTimer frist(frist::start);
     while (!nummer.contains('\n')) {
         if (frist.hasExpired() || !xvfb_->laeuft())
-            fehler("Xvfb meldet keine Anzeige: " + xvfb_->q().readAllStandardError());
+            fehler("Xvfb meldet keine Anzeige (" + xvfb_->zustand() + "):\n" +
+                   dateiInhalt(umfeld_.filePath("xvfb.log")));
         xvfb_->q().waitForReadyRead(100);
         nummer += xvfb_->q().readAllStandardOutput();
     }
@@ -86,15 +51,16 @@ XSitzung::XSitzung(int breite, int hoehe)
     if (!zahl) fehler("Xvfb meldet: " + nummer);
     umgebung_.insert("DISPLAY", QString(":%1").arg(anzeige));
 
-    openbox_ = std::make_unique<Prozess>("openbox", QStringList{"--sm-disable"}, umgebung_,
-                                         QString(), umfeld_.filePath("openbox.log"));
-    const bool wmBereit = warten(
-        [&] {
-            return werkzeug("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, true)
-                .contains("window id");
-        },
-        startFrist);
-    if (!wmBereit) fehler("openbox kommt nicht hoch");
+    // openbox runs its start-up command only once it manages the screen and
+    // has set up its hints; _NET_SUPPORTING_WM_CHECK comes earlier than that.
+    const QString bereit = umfeld_.filePath("openbox.bereit");
+    openbox_ = std::make_unique<Prozess>("openbox",
+                                         QStringList{"--sm-disable", "--startup",
+                                                     "touch " + bereit},
+                                         umgebung_, QString(), umfeld_.filePath("openbox.log"));
+    if (!warten([&] { return QFileInfo::exists(bereit) || !openbox_->laeuft(); }, frist::start) ||
+        !openbox_->laeuft())
+        fehler("openbox kommt nicht hoch (" + openbox_->zustand() + ")\n" + bericht());
 }
 
 XSitzung::~XSitzung() {
@@ -111,9 +77,39 @@ void XSitzung::programmStarten() {
                                           arbeit_.path(), umfeld_.filePath("varnoth.log"));
 }
 
-QString XSitzung::protokoll() const {
-    QFile f(umfeld_.filePath("varnoth.log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+QString XSitzung::protokoll() const { return dateiInhalt(umfeld_.filePath("varnoth.log")); }
+
+QString XSitzung::bericht() {
+    QString b;
+    b += "--- Xvfb (" + xvfb_->zustand() + "):\n" + dateiInhalt(umfeld_.filePath("xvfb.log"));
+    if (openbox_)
+        b += "--- openbox (" + openbox_->zustand() + "):\n" +
+             dateiInhalt(umfeld_.filePath("openbox.log"));
+    if (xvfb_->laeuft()) {
+        // The listing itself must not throw: it is what is left to go on.
+        try {
+            b += "--- sichtbare Fenster (xdotool search --onlyvisible --name .):\n";
+            const QStringList ids = QString::fromLatin1(werkzeug(
+                "xdotool", {"search", "--onlyvisible", "--name", "."}, true))
+                .split('\n', Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                const QRect r = clientFlaeche(id);
+                b += QString("%1 %2x%3+%4+%5 \"%6\"\n").arg(id).arg(r.width()).arg(r.height())
+                         .arg(r.x()).arg(r.y())
+                         .arg(QString::fromUtf8(werkzeug("xdotool", {"getwindowname", id}, true))
+                                  .trimmed());
+            }
+            b += "aktives Fenster: " +
+                 QString::fromLatin1(werkzeug("xdotool", {"getactivewindow"}, true)).trimmed() +
+                 "\n--- xwininfo -root -tree:\n" +
+                 QString::fromUtf8(werkzeug("xwininfo", {"-root", "-tree"}, true));
+        } catch (const std::exception& e) {
+            b += QString("(Fensterliste nicht lesbar: %1)\n").arg(e.what());
+        }
+    }
+    if (programm_)
+        b += "--- Programm (" + programm_->zustand() + "):\n" + protokoll();
+    return b;
 }
 
 QByteArray XSitzung::werkzeug(const QString& programm, const QStringList& argumente,
@@ -122,7 +118,7 @@ QByteArray XSitzung::werkzeug(const QString& programm, const QStringList& argume
     p.setProcessEnvironment(umgebung_);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(programm, argumente);
-    if (!p.waitForFinished(werkzeugFrist)) {
+    if (!p.waitForFinished(frist::werkzeug)) {
         p.kill();
         p.waitForFinished();
         fehler(programm + " " + argumente.join(' ') + ": keine Antwort");
@@ -149,20 +145,29 @@ QString XSitzung::fensterName(const QString& id) {
 
 QRect XSitzung::clientFlaeche(const QString& id) {
     // xwininfo reports the client window's own position on the root, below
-    // the frame that openbox adds.
-    const QString aus = QString::fromLatin1(werkzeug("xwininfo", {"-id", id}));
-    auto wert = [&](const char* schluessel) {
+    // the frame that openbox adds. A window found a moment ago may be gone.
+    const QString aus = QString::fromLatin1(werkzeug("xwininfo", {"-id", id}, true));
+    auto wert = [&](const char* schluessel, int& ziel) {
         const QRegularExpression re(QString(schluessel) + R"(:\s*(-?\d+))");
         const auto m = re.match(aus);
-        if (!m.hasMatch()) fehler("xwininfo ohne " + QString(schluessel) + ": " + aus);
-        return m.captured(1).toInt();
+        if (m.hasMatch()) ziel = m.captured(1).toInt();
+        return m.hasMatch();
     };
-    return QRect(wert("Absolute upper-left X"), wert("Absolute upper-left Y"), wert("Width"),
-                 wert("Height"));
+    int x = 0, y = 0, b = 0, h = 0;
+    if (!wert("Absolute upper-left X", x) || !wert("Absolute upper-left Y", y) ||
+        !wert("Width", b) || !wert("Height", h))
+        return QRect();
+    return QRect(x, y, b, h);
 }
 
 QString XSitzung::fensterEigenschaft(const QString& id, const QString& atom) {
-    return QString::fromUtf8(werkzeug("xprop", {"-id", id, atom}));
+    return QString::fromUtf8(werkzeug("xprop", {"-id", id, atom}, true));
+}
+
+bool XSitzung::aktiv(const QString& id) {
+    // openbox sets _NET_ACTIVE_WINDOW when the focus has arrived (FocusIn),
+    // after it gave the window the X input focus.
+    return werkzeug("xdotool", {"getactivewindow"}, true).trimmed() == id.toLatin1();
 }
 
 void XSitzung::mausZu(QPoint p) {

@@ -1,32 +1,12 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
-#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 
-// A process owned by a test: stopped by its own id when it goes out of scope.
-class Prozess {
-public:
-    Prozess(const QString& programm, const QStringList& argumente,
-            const QProcessEnvironment& umgebung, const QString& verzeichnis = QString(),
-            const QString& protokoll = QString());
-    ~Prozess();
-    Prozess(const Prozess&) = delete;
-    Prozess& operator=(const Prozess&) = delete;
-
-    QProcess& q() { return q_; }
-    bool laeuft() const { return q_.state() != QProcess::NotRunning; }
-
-private:
-    QProcess q_;
-};
-
-// Polls a condition every 50 ms until it holds or the time is up.
-bool warten(const std::function<bool()>& bedingung, int millisekunden);
+#include "prozess.h"
 
 // An X server of its own (Xvfb on a free display, depth 24, 96 DPI) with
 // openbox as window manager, and the program started on it in a fresh
@@ -41,6 +21,9 @@ public:
     Prozess& programm() { return *programm_; }
     QString arbeitsverzeichnis() const { return arbeit_.path(); }
     QString protokoll() const;   // the program's output so far
+    // For a failure: what the server, the window manager and the program
+    // said, and which windows exist.
+    QString bericht();
 
     // Runs an X tool on this display and returns its standard output.
     // Throws when it fails, unless a failing exit code is allowed.
@@ -50,8 +33,12 @@ public:
     QImage bildschirm();
     QStringList sichtbareFenster(const QString& namensMuster);
     QString fensterName(const QString& id);
-    QRect clientFlaeche(const QString& id);        // in screen coordinates
+    // The client window's place on the screen; empty once the window is gone.
+    QRect clientFlaeche(const QString& id);
     QString fensterEigenschaft(const QString& id, const QString& atom);
+    // Whether the window manager has given this window the input focus, so
+    // that keys typed now reach it.
+    bool aktiv(const QString& id);
 
     void mausZu(QPoint p);
     void klick(QPoint p);
