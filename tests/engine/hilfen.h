@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the engine tests: presets, an independent evaluation of
-// the map, a canvas fixture and access to the run driver.
+// the map, a drawing target fixture and access to the run driver. Nothing
+// here needs a window system.
 #include <QCoreApplication>
 #include <QImage>
 #include <QTimer>
@@ -13,10 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "control/zustand.h"
 #include "engine/fraktal.h"
-#include "view/leinwand.h"
-#include "view/skala.h"
+#include "engine/zeichenziel.h"
+#include "engine/zustand.h"
 
 namespace testhilfe {
 
@@ -88,10 +88,51 @@ inline int aktiveTreiber() {
     return n;
 }
 
+// A drawing target over a plain image, with the user scale of the canvas:
+// what the engine sees of the canvas, and nothing more.
+class Testziel : public fraktal::Zeichenziel {
+public:
+    Testziel(int breite, int hoehe) : m_bild(breite, hoehe, QImage::Format_RGB32) {
+        m_bild.fill(hintergrund());
+    }
+    static QRgb hintergrund() { return qRgb(64, 0, 64); }
+
+    void setzeSkala(float links, float oben, float breite, float hoehe) {
+        m_links = links;
+        m_oben = oben;
+        m_breite = breite;
+        m_hoehe = hoehe;
+    }
+    float skalaLinks() const { return m_links; }
+    float skalaOben() const { return m_oben; }
+    float skalaBreite() const { return m_breite; }
+    float skalaHoehe() const { return m_hoehe; }
+
+    Abbildung abbildung() override {
+        return Abbildung::aus(m_links, m_oben, m_breite, m_hoehe, m_bild.bits(), m_bild.width(),
+                              m_bild.height(), m_bild.bytesPerLine());
+    }
+    void loeschen() override {
+        m_bild.fill(hintergrund());
+        ++loeschungen;
+    }
+    void geaendert() override { ++aenderungen; }
+    void sofortZeigen() override { ++gezeigt; }
+
+    void punkt(float x, float y, QRgb farbe) { abbildung().punkt(x, y, farbe | 0xFF000000u); }
+    const QImage& bild() const { return m_bild; }
+
+    int loeschungen = 0, aenderungen = 0, gezeigt = 0;
+
+private:
+    QImage m_bild;
+    float m_links = 0, m_oben = 0, m_breite = 1, m_hoehe = 1;
+};
+
 // Pixel of a world point as the user scale defines it, written out
 // independently: the position in single precision, the scale in single
 // precision, x = left at the left edge and x = left + width at the right.
-inline bool pixelVon(const Leinwand& l, int breite, int hoehe, double x, double y, int& px,
+inline bool pixelVon(const Testziel& l, int breite, int hoehe, double x, double y, int& px,
                      int& py) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const double u = (static_cast<double>(fx) - l.skalaLinks()) * (breite / static_cast<double>(l.skalaBreite()));
@@ -105,7 +146,7 @@ inline bool pixelVon(const Leinwand& l, int breite, int hoehe, double x, double 
 // Pixels that differ from the back colour.
 inline std::set<std::pair<int, int>> gesetztePixel(const QImage& bild) {
     std::set<std::pair<int, int>> s;
-    const QRgb hinten = Leinwand::hintergrund().rgb();
+    const QRgb hinten = Testziel::hintergrund();
     for (int y = 0; y < bild.height(); ++y) {
         const QRgb* z = reinterpret_cast<const QRgb*>(bild.constScanLine(y));
         for (int x = 0; x < bild.width(); ++x)
@@ -122,9 +163,9 @@ struct Protokoll {
     std::vector<char> reihenfolge;
 };
 
-// A canvas with an inner area of 400 x 400 pixels, the engine's canvas for
-// the test; hooks record the divergence exit.
-class MitLeinwand : public ::testing::Test {
+// A drawing target of 400 x 400 pixels, the engine's target for the test;
+// hooks record the divergence exit.
+class MitZiel : public ::testing::Test {
 protected:
     static constexpr int innen = 400;
 
@@ -144,8 +185,7 @@ protected:
         protokoll = Protokoll{};
         altMeldung = fraktal::divergenzMeldungSetzen(&meldung);
         altSperren = fraktal::befehleSperrenSetzen(&sperren);
-        leinwand.resize(innen + 2 * Leinwand::rand, innen + 2 * Leinwand::rand);
-        skala::leinwandSetzen(&leinwand);
+        fraktal::zielSetzen(&leinwand);
         ansichtSetzen(-2, 2, -2, 2);
         leinwand.loeschen();
         haupt_mod::laeuft = 0;
@@ -155,13 +195,16 @@ protected:
         haupt_mod::laeuft = 0;
         // The driver sees the cleared flag on its next turn and stops.
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        skala::leinwandSetzen(nullptr);
+        fraktal::zielSetzen(nullptr);
         fraktal::divergenzMeldungSetzen(altMeldung);
         fraktal::befehleSperrenSetzen(altSperren);
     }
 
+    // The view as the canvas takes it: top left (Xmin, Ymax), y upwards,
+    // every value in single precision.
     void ansichtSetzen(double xmin, double xmax, double ymin, double ymax) {
-        skala::skalaSetzen(skala::rechteck(xmin, xmax, ymin, ymax));
+        leinwand.setzeSkala(static_cast<float>(xmin), static_cast<float>(ymax),
+                            static_cast<float>(xmax - xmin), static_cast<float>(-(ymax - ymin)));
     }
 
     // Pixels the given orbit points must occupy on this canvas.
@@ -178,7 +221,7 @@ protected:
 
     QImage bild() { return leinwand.bild().copy(); }
 
-    Leinwand leinwand;
+    Testziel leinwand{innen, innen};
     fraktal::Aktion altMeldung = nullptr;
     fraktal::Aktion altSperren = nullptr;
 };

@@ -6,32 +6,46 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "tests/engine/hilfen.h"
 
 namespace {
 
-using testhilfe::MitLeinwand;
+using testhilfe::MitZiel;
 
 struct FarbFall {
+    const char* name;
     double c;
     int32_t n;
 };
 
+void PrintTo(const FarbFall& f, std::ostream* os) { *os << "c = " << f.c; }
+
+class PunkteJeFarbe : public ::testing::TestWithParam<FarbFall> {};
+
 // N = 10^c, to the nearest integer.
+TEST_P(PunkteJeFarbe, AusFarbindex) {
+    const auto n = fraktal::punkteAusFarbindex(GetParam().c);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(*n, GetParam().n);
+}
+
 const FarbFall farbFaelle[] = {
-    {3, 1000},   {0, 1},           {-5, 0},           {0.5, 3},          {1, 10},
-    {2, 100},    {6, 1000000},     {9, 1000000000},   {-0.3, 1},         {-0.31, 0},
-    {0.30103, 2}, {-1, 0},         {-400, 0},         {4.5, 31623},      {9.33, 2137962090},
+    {"Drei", 3, 1000},           {"Null", 0, 1},
+    {"MinusFuenf", -5, 0},       {"EinHalb", 0.5, 3},
+    {"Eins", 1, 10},             {"Zwei", 2, 100},
+    {"Sechs", 6, 1000000},       {"Neun", 9, 1000000000},
+    {"MinusNullKommaDrei", -0.3, 1}, {"MinusNullKommaDreiEins", -0.31, 0},
+    {"LogZwei", 0.30103, 2},     {"MinusEins", -1, 0},
+    {"Minus400", -400, 0},       {"VierKommaFuenf", 4.5, 31623},
+    {"NeunKommaDreiDrei", 9.33, 2137962090},
 };
 
-TEST(Parameter, PunkteJeFarbeAusFarbindex) {
-    for (const FarbFall& f : farbFaelle) {
-        const auto n = fraktal::punkteAusFarbindex(f.c);
-        ASSERT_TRUE(n.has_value()) << "c = " << f.c;
-        EXPECT_EQ(*n, f.n) << "c = " << f.c;
-    }
-}
+std::string farbName(const ::testing::TestParamInfo<FarbFall>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Faelle, PunkteJeFarbe, ::testing::ValuesIn(farbFaelle), farbName);
 
 // A c whose power of ten is exactly the half-way value v, if the library's
 // pow gives one near log10(v).
@@ -176,7 +190,7 @@ TEST(Parameter, FehlendeFelderSindLeer) {
     EXPECT_TRUE(fehler->contains(inAnfuehrung("Grundzoom")));
 }
 
-using ParameterMitLeinwand = MitLeinwand;
+using ParameterMitLeinwand = MitZiel;
 
 TEST_F(ParameterMitLeinwand, UebernehmenKopiertSetztNUndStartpunkt) {
     leinwand.punkt(0.5f, 0.5f, qRgb(255, 255, 0));
@@ -193,15 +207,17 @@ TEST_F(ParameterMitLeinwand, UebernehmenKopiertSetztNUndStartpunkt) {
     EXPECT_TRUE(testhilfe::gesetztePixel(bild()).empty()) << "canvas not cleared";
 }
 
-TEST_F(ParameterMitLeinwand, UebernehmenMitVerschiedenenFarbindizes) {
+class UebernehmenFarbindex : public MitZiel, public ::testing::WithParamInterface<FarbFall> {};
+
+TEST_P(UebernehmenFarbindex, SetztN) {
     double werte[14] = {};
     werte[fraktal::Grundzoom] = 1;
-    for (const FarbFall& f : farbFaelle) {
-        werte[fraktal::Farbindex] = f.c;
-        fraktal::parameterUebernehmen(werte);
-        EXPECT_EQ(fraktal::punkteJeFarbe, f.n) << "c = " << f.c;
-    }
+    werte[fraktal::Farbindex] = GetParam().c;
+    fraktal::parameterUebernehmen(werte);
+    EXPECT_EQ(fraktal::punkteJeFarbe, GetParam().n);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faelle, UebernehmenFarbindex, ::testing::ValuesIn(farbFaelle), farbName);
 
 TEST_F(ParameterMitLeinwand, StartpunktSetzenLeertUndSetztZurueck) {
     const double werte[14] = {1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3, 0.125, -0.375, 0, 0.01};
@@ -221,8 +237,8 @@ TEST_F(ParameterMitLeinwand, StartpunktSetzenLeertUndSetztZurueck) {
     EXPECT_EQ(fraktal::punkteJeFarbe, 1);
     // The whole image is the back colour.
     const QImage b = bild();
-    EXPECT_EQ(b.pixel(0, 0), Leinwand::hintergrund().rgb());
-    EXPECT_EQ(b.pixel(innen - 1, innen - 1), Leinwand::hintergrund().rgb());
+    EXPECT_EQ(b.pixel(0, 0), testhilfe::Testziel::hintergrund());
+    EXPECT_EQ(b.pixel(innen - 1, innen - 1), testhilfe::Testziel::hintergrund());
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The iteration, the divergence exit and the run loop.
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,7 +22,7 @@ using testhilfe::gleicheBits;
 using testhilfe::Vorgabe;
 using testhilfe::vorgabeLaden;
 
-using Rechnen = testhilfe::MitLeinwand;
+using Rechnen = testhilfe::MitZiel;
 
 TEST(RechnenVorzeichen, NullIstPositiv) {
     EXPECT_EQ(fraktal::vorzeichen(0.0), 1.0);
@@ -41,37 +41,39 @@ struct BahnFall {
     int32_t n;  // points per colour minus one
 };
 
-const BahnFall bahnFaelle[] = {
-    {"Teilchenspur, ten batches", &testhilfe::teilchenspur, 9999},
-    {"Teilchenspur, one batch", &testhilfe::teilchenspur, 99999},
-    {"Pfefferkuchenmann, ten batches", &testhilfe::pfefferkuchenmann, 9999},
-    {"Pfefferkuchenmann, 1001-point batches", &testhilfe::pfefferkuchenmann, 1000},
-    {"Muster1, ten batches", &testhilfe::muster1, 9999},
-};
+void PrintTo(const BahnFall& f, std::ostream* os) { *os << f.name; }
 
-TEST_F(Rechnen, BahnGleichtDerFormelBitFuerBit) {
+class Bahn : public testhilfe::MitZiel, public ::testing::WithParamInterface<BahnFall> {};
+
+TEST_P(Bahn, GleichtDerFormelBitFuerBit) {
     constexpr size_t schritte = 100000;
-    for (const BahnFall& fall : bahnFaelle) {
-        SCOPED_TRACE(fall.name);
-        const auto erwartet = bahn(*fall.v, schritte + static_cast<size_t>(fall.n) + 2);
-        vorgabeLaden(*fall.v, fall.n);
-        haupt_mod::laeuft = -1;
-        size_t getan = 0;
-        int stapel = 0;
-        while (getan < schritte) {
-            ASSERT_TRUE(fraktal::stapel()) << "diverged in batch " << stapel;
-            ++stapel;
-            getan += static_cast<size_t>(fall.n) + 1;
-            ASSERT_LT(getan, erwartet.size());
-            ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[getan].x)) << "batch " << stapel;
-            ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[getan].y)) << "batch " << stapel;
-            ASSERT_TRUE(gleicheBits(fraktal::xAlt, erwartet[getan - 1].x)) << "batch " << stapel;
-            ASSERT_TRUE(gleicheBits(fraktal::yAlt, erwartet[getan - 1].y)) << "batch " << stapel;
-        }
-        EXPECT_EQ(protokoll.meldungen, 0);
-        haupt_mod::laeuft = 0;
+    const BahnFall& fall = GetParam();
+    const auto erwartet = bahn(*fall.v, schritte + static_cast<size_t>(fall.n) + 2);
+    vorgabeLaden(*fall.v, fall.n);
+    haupt_mod::laeuft = -1;
+    size_t getan = 0;
+    int stapel = 0;
+    while (getan < schritte) {
+        ASSERT_TRUE(fraktal::stapel()) << "diverged in batch " << stapel;
+        ++stapel;
+        getan += static_cast<size_t>(fall.n) + 1;
+        ASSERT_LT(getan, erwartet.size());
+        ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[getan].x)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[getan].y)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(fraktal::xAlt, erwartet[getan - 1].x)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(fraktal::yAlt, erwartet[getan - 1].y)) << "batch " << stapel;
     }
+    EXPECT_EQ(protokoll.meldungen, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Vorgaben, Bahn,
+    ::testing::Values(BahnFall{"TeilchenspurZehnStapel", &testhilfe::teilchenspur, 9999},
+                      BahnFall{"TeilchenspurEinStapel", &testhilfe::teilchenspur, 99999},
+                      BahnFall{"PfefferkuchenmannZehnStapel", &testhilfe::pfefferkuchenmann, 9999},
+                      BahnFall{"Pfefferkuchenmann1001erStapel", &testhilfe::pfefferkuchenmann, 1000},
+                      BahnFall{"Muster1ZehnStapel", &testhilfe::muster1, 9999}),
+    [](const ::testing::TestParamInfo<BahnFall>& i) { return std::string(i.param.name); });
 
 TEST_F(Rechnen, ZufaelligeFaktorenSchrittFuerSchritt) {
     // Every term non-zero, signs of X both ways and zero: single steps of the
@@ -106,18 +108,29 @@ TEST_F(Rechnen, JederBahnpunktWirdGezeichnet) {
     EXPECT_EQ(gesetztePixel(bild()), pixel);
 }
 
-TEST_F(Rechnen, StapelHatNPlusEinsPunkteUndKeinenBeiNegativemN) {
+class StapelGroesse : public testhilfe::MitZiel, public ::testing::WithParamInterface<int32_t> {};
+
+// A batch of N + 1 points ends on orbit point N + 1.
+TEST_P(StapelGroesse, HatNPlusEinsPunkte) {
+    const int32_t n = GetParam();
     const auto erwartet = bahn(testhilfe::teilchenspur, 20);
     haupt_mod::laeuft = -1;
-    for (int32_t n : {0, 1, 2, 7}) {
-        vorgabeLaden(testhilfe::teilchenspur, n);
-        ASSERT_TRUE(fraktal::stapel());
-        EXPECT_TRUE(gleicheBits(fraktal::xn, erwartet[n + 1].x)) << "N = " << n;
-        EXPECT_TRUE(gleicheBits(fraktal::yn, erwartet[n + 1].y)) << "N = " << n;
-    }
+    vorgabeLaden(testhilfe::teilchenspur, n);
+    ASSERT_TRUE(fraktal::stapel());
+    EXPECT_TRUE(gleicheBits(fraktal::xn, erwartet[static_cast<size_t>(n) + 1].x));
+    EXPECT_TRUE(gleicheBits(fraktal::yn, erwartet[static_cast<size_t>(n) + 1].y));
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(erwartet, 0, static_cast<size_t>(n) + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(N, StapelGroesse, ::testing::Values(0, 1, 2, 7),
+                         [](const ::testing::TestParamInfo<int32_t>& i) {
+                             return "N" + std::to_string(i.param);
+                         });
+
+TEST_F(Rechnen, KeinPunktBeiNegativemN) {
     // N < 0: no point at all, the orbit stays where it is.
+    haupt_mod::laeuft = -1;
     vorgabeLaden(testhilfe::teilchenspur, -1);
-    leinwand.loeschen();
     ASSERT_TRUE(fraktal::stapel());
     EXPECT_EQ(fraktal::xn, 0.0);
     EXPECT_EQ(fraktal::yn, 0.0);
@@ -140,41 +153,65 @@ struct DivergenzFall {
     double xmin, xmax, ymin, ymax;
 };
 
-// A view where the small points fall on separate pixels, and a huge one
-// where every point up to 4.4e22 maps somewhere.
-const DivergenzFall divergenzAnsichten[] = {
-    {"fine view", -0.25, 999.75, -499.5, 500.5},
-    {"huge view", -1e23, 1e23, -1e23, 1e23},
+void PrintTo(const DivergenzFall& f, std::ostream* os) { *os << f.name; }
+
+class DivergenzAnsicht : public testhilfe::MitZiel,
+                         public ::testing::WithParamInterface<DivergenzFall> {
+protected:
+    void SetUp() override {
+        MitZiel::SetUp();
+        const DivergenzFall& fall = GetParam();
+        ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
+    }
 };
 
-TEST_F(Rechnen, DivergenzImErstenStapelBeiFarbindex3) {
+TEST_P(DivergenzAnsicht, ImErstenStapelBeiFarbindex3) {
     const auto b = bahn(testhilfe::divergent, 10);
-    for (const DivergenzFall& fall : divergenzAnsichten) {
-        SCOPED_TRACE(fall.name);
-        protokoll = {};
-        ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
-        leinwand.loeschen();
-        vorgabeLaden(testhilfe::divergent, 1000);
-        haupt_mod::laeuft = -1;
-        EXPECT_FALSE(fraktal::stapel());
-        EXPECT_EQ(haupt_mod::laeuft, 0);
-        EXPECT_EQ(protokoll.meldungen, 1);
-        EXPECT_EQ(protokoll.sperren, 1);
-        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0) << "laeuft must be cleared before the message";
-        EXPECT_EQ(protokoll.reihenfolge, (std::vector<char>{'m', 's'}));
-        // The run stopped at the tenth point: it is the current point.
-        EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
-        EXPECT_TRUE(gleicheBits(fraktal::xAlt, b[8].x));
-        // Exactly the in-view points among the first nine are on the canvas,
-        // all in the batch colour.
-        const QImage i = bild();
-        const auto erwartet = erwartetePixel(b, 0, 9);
-        EXPECT_FALSE(erwartet.empty());
-        EXPECT_EQ(gesetztePixel(i), erwartet);
-        for (const auto& [px, py] : erwartet)
-            EXPECT_EQ(i.pixel(px, py) | 0xFF000000u, fraktal::farbe | 0xFF000000u);
-    }
+    vorgabeLaden(testhilfe::divergent, 1000);
+    haupt_mod::laeuft = -1;
+    EXPECT_FALSE(fraktal::stapel());
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_EQ(protokoll.meldungen, 1);
+    EXPECT_EQ(protokoll.sperren, 1);
+    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0) << "laeuft must be cleared before the message";
+    EXPECT_EQ(protokoll.reihenfolge, (std::vector<char>{'m', 's'}));
+    // The run stopped at the tenth point: it is the current point.
+    EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
+    EXPECT_TRUE(gleicheBits(fraktal::xAlt, b[8].x));
+    // Exactly the in-view points among the first nine are on the canvas,
+    // all in the batch colour.
+    const QImage i = bild();
+    const auto erwartet = erwartetePixel(b, 0, 9);
+    EXPECT_FALSE(erwartet.empty());
+    EXPECT_EQ(gesetztePixel(i), erwartet);
+    for (const auto& [px, py] : erwartet)
+        EXPECT_EQ(i.pixel(px, py) | 0xFF000000u, fraktal::farbe | 0xFF000000u);
 }
+
+TEST_P(DivergenzAnsicht, ImFuenftenStapelBeiFarbindex0) {
+    const auto b = bahn(testhilfe::divergent, 10);
+    vorgabeLaden(testhilfe::divergent, *fraktal::punkteAusFarbindex(0));
+    haupt_mod::laeuft = -1;
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_TRUE(fraktal::stapel()) << "batch " << s;
+        EXPECT_EQ(protokoll.meldungen, 0) << "batch " << s;
+        EXPECT_EQ(haupt_mod::laeuft, -1);
+    }
+    EXPECT_FALSE(fraktal::stapel()) << "batch 5";
+    EXPECT_EQ(protokoll.meldungen, 1);
+    EXPECT_EQ(protokoll.sperren, 1);
+    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
+    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, 9));
+}
+
+// A view where the small points fall on separate pixels, and a huge one
+// where every point up to 4.4e22 maps somewhere.
+INSTANTIATE_TEST_SUITE_P(
+    Ansichten, DivergenzAnsicht,
+    ::testing::Values(DivergenzFall{"FeineAnsicht", -0.25, 999.75, -499.5, 500.5},
+                      DivergenzFall{"RiesigeAnsicht", -1e23, 1e23, -1e23, 1e23}),
+    [](const ::testing::TestParamInfo<DivergenzFall>& i) { return std::string(i.param.name); });
 
 TEST_F(Rechnen, DiePixelDerFeinenAnsicht) {
     // Worked by hand for the fine view: x pixels 0.4 per unit from -0.25,
@@ -185,55 +222,34 @@ TEST_F(Rechnen, DiePixelDerFeinenAnsicht) {
     EXPECT_EQ(erwartetePixel(b, 0, 9), vonHand);
 }
 
-TEST_F(Rechnen, DivergenzImFuenftenStapelBeiFarbindex0) {
-    const auto b = bahn(testhilfe::divergent, 10);
-    for (const DivergenzFall& fall : divergenzAnsichten) {
-        SCOPED_TRACE(fall.name);
-        protokoll = {};
-        ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
-        leinwand.loeschen();
-        vorgabeLaden(testhilfe::divergent, *fraktal::punkteAusFarbindex(0));
-        haupt_mod::laeuft = -1;
-        for (int s = 1; s <= 4; ++s) {
-            EXPECT_TRUE(fraktal::stapel()) << "batch " << s;
-            EXPECT_EQ(protokoll.meldungen, 0) << "batch " << s;
-            EXPECT_EQ(haupt_mod::laeuft, -1);
-        }
-        EXPECT_FALSE(fraktal::stapel()) << "batch 5";
-        EXPECT_EQ(protokoll.meldungen, 1);
-        EXPECT_EQ(protokoll.sperren, 1);
-        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
-        EXPECT_EQ(haupt_mod::laeuft, 0);
-        EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, 9));
-    }
-}
+class DivergenzImLauf : public testhilfe::MitZiel, public ::testing::WithParamInterface<int32_t> {};
 
-TEST_F(Rechnen, DivergenzImLaufUeberDieEreignisschleife) {
+TEST_P(DivergenzImLauf, UeberDieEreignisschleife) {
     const auto b = bahn(testhilfe::divergent, 10);
     ansichtSetzen(-1e23, 1e23, -1e23, 1e23);
-    for (int32_t n : {1, 1000}) {
-        SCOPED_TRACE(n);
-        protokoll = {};
-        leinwand.loeschen();
-        vorgabeLaden(testhilfe::divergent, n);
-        haupt_mod::laeuft = -1;
-        fraktal::rechnen();
-        for (int i = 0; i < 100 && haupt_mod::laeuft != 0; ++i) QCoreApplication::processEvents();
-        ASSERT_EQ(haupt_mod::laeuft, 0) << "the run did not end";
-        const QImage danach = bild();
-        const double xDanach = fraktal::xn;
-        // Nothing runs any more: no second message, no drawing.
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        EXPECT_EQ(protokoll.meldungen, 1);
-        EXPECT_EQ(protokoll.sperren, 1);
-        EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
-        EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
-        EXPECT_EQ(bild(), danach);
-        EXPECT_TRUE(gleicheBits(fraktal::xn, xDanach));
-        EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
-        EXPECT_EQ(gesetztePixel(danach), erwartetePixel(b, 0, 9));
-    }
+    vorgabeLaden(testhilfe::divergent, GetParam());
+    haupt_mod::laeuft = -1;
+    fraktal::rechnen();
+    for (int i = 0; i < 100 && haupt_mod::laeuft != 0; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(haupt_mod::laeuft, 0) << "the run did not end";
+    const QImage danach = bild();
+    const double xDanach = fraktal::xn;
+    // Nothing runs any more: no second message, no drawing.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(protokoll.meldungen, 1);
+    EXPECT_EQ(protokoll.sperren, 1);
+    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
+    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+    EXPECT_EQ(bild(), danach);
+    EXPECT_TRUE(gleicheBits(fraktal::xn, xDanach));
+    EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
+    EXPECT_EQ(gesetztePixel(danach), erwartetePixel(b, 0, 9));
 }
+
+INSTANTIATE_TEST_SUITE_P(N, DivergenzImLauf, ::testing::Values(1, 1000),
+                         [](const ::testing::TestParamInfo<int32_t>& i) {
+                             return "N" + std::to_string(i.param);
+                         });
 
 TEST_F(Rechnen, UeberlaufDerDoubleRechnungIstDivergenz) {
     // x*x overflows the double range in step 5 while x itself still fits single
@@ -267,67 +283,52 @@ TEST_F(Rechnen, OhneMeldungshakenKeineMeldung) {
     EXPECT_EQ(haupt_mod::laeuft, 0);
 }
 
-TEST_F(Rechnen, StandardmeldungDerDivergenz) {
-    // The engine's own message box, answered from a timer.
-    fraktal::divergenzMeldungSetzen(altMeldung);
-    struct Gesehen {
-        bool da = false;
-        QString text, titel;
-        QMessageBox::Icon symbol = QMessageBox::Critical;
-        QMessageBox::StandardButtons knoepfe;
-        int alleKnoepfe = -1;
-    } gesehen;
-    QTimer wache;
-    wache.setInterval(5);
-    int runden = 0;
-    QObject::connect(&wache, &QTimer::timeout, [&] {
-        ++runden;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (runden > 2000) {  // ten seconds: give up, close what is open
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* m = qobject_cast<QMessageBox*>(w)) m->done(0);
-            }
-            return;
-        }
-        gesehen.da = true;
-        gesehen.text = box->text();
-        gesehen.titel = box->windowTitle();
-        gesehen.symbol = box->icon();
-        gesehen.knoepfe = box->standardButtons();
-        gesehen.alleKnoepfe = static_cast<int>(box->buttons().size());
-        wache.stop();
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-        else box->done(0);
-    });
-    wache.start();
-    vorgabeLaden(testhilfe::divergent, 1000);
-    haupt_mod::laeuft = -1;
-    EXPECT_FALSE(fraktal::stapel());
-    wache.stop();
-    ASSERT_TRUE(gesehen.da) << "no modal message box appeared";
-    EXPECT_EQ(gesehen.text, QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"));
-    EXPECT_EQ(gesehen.titel, QStringLiteral("Varnoth"));
-    EXPECT_EQ(gesehen.symbol, QMessageBox::NoIcon);
-    EXPECT_EQ(gesehen.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(gesehen.alleKnoepfe, 1);
-    EXPECT_EQ(protokoll.sperren, 1);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
+// The published splitmix64 step, written out here: the colour of a seed is
+// the top byte of its first three outputs (int(u * 256) for u = r / 2^64,
+// taken from the top 53 bits, is exactly the top 8 bits).
+uint32_t farbeAusSamen(uint64_t z) {
+    uint32_t kanaele[3];
+    for (uint32_t& k : kanaele) {
+        z += 0x9e3779b97f4a7c15ull;
+        uint64_t r = z;
+        r = (r ^ (r >> 30)) * 0xbf58476d1ce4e5b9ull;
+        r = (r ^ (r >> 27)) * 0x94d049bb133111ebull;
+        r ^= r >> 31;
+        k = static_cast<uint32_t>(r >> 56);
+    }
+    return 0xff000000u | (kanaele[0] << 16) | (kanaele[1] << 8) | kanaele[2];
 }
 
+uint64_t g_naechsterSamen = 0;
+uint64_t zaehlSamen() { return g_naechsterSamen++; }
+
 TEST_F(Rechnen, AufeinanderfolgendeStapelHabenVerschiedeneFarben) {
+    // Seeds 0, 1, 2, ... injected: every batch's colour is known beforehand.
+    g_naechsterSamen = 0;
+    const fraktal::Samenquelle alt = fraktal::samenquelleSetzen(&zaehlSamen);
     vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
     haupt_mod::laeuft = -1;
-    ASSERT_TRUE(fraktal::stapel());
-    QRgb vorher = fraktal::farbe;
-    std::set<QRgb> alle{vorher};
+    for (uint64_t i = 0; i < 1000; ++i) {
+        ASSERT_NE(farbeAusSamen(i), farbeAusSamen(i + 1)) << "seeds " << i << ", " << i + 1;
+        ASSERT_TRUE(fraktal::stapel());
+        EXPECT_EQ(fraktal::farbe, farbeAusSamen(i)) << "batch " << i;
+    }
+    fraktal::samenquelleSetzen(alt);
+    // By hand from the published first outputs of splitmix64 for seed 0
+    // (e220a8397b1dcdaf, 6e789e6aa1b965f4, 06c45d188009454f).
+    EXPECT_EQ(farbeAusSamen(0), 0xffe26e06u);
+}
+
+TEST_F(Rechnen, UhrSamenGebenVerschiedeneFarben) {
+    // The clock's seeds are strictly increasing, so two batches in one tick
+    // still get their own colours.
+    vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
+    haupt_mod::laeuft = -1;
+    std::set<uint32_t> alle;
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(fraktal::stapel());
-        EXPECT_NE(fraktal::farbe, vorher) << "batch " << i + 1;
-        vorher = fraktal::farbe;
-        alle.insert(vorher);
+        alle.insert(fraktal::farbe);
     }
-    // Random colours: nearly all distinct.
     EXPECT_GT(alle.size(), 990u);
 }
 

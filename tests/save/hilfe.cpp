@@ -1,4 +1,4 @@
-#include "hilfe.h"
+#include "tests/save/hilfe.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "hilfe.h"
+#include "tests/save/hilfe.h"
 #include "save/dateiliste.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"

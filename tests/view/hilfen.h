@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 

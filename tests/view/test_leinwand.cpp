@@ -13,10 +13,14 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "engine/fraktal.h"
+#include "tests/tabelle.h"
 #include "tests/view/hilfen.h"
 
 namespace {
@@ -98,29 +102,33 @@ std::set<std::pair<int, int>> umriss(const Kasten& k, int w, int h) {
     return s;
 }
 
-TEST_F(LeinwandTest, XorZweimalStelltDasBildWiederHer) {
+void PrintTo(const Kasten& k, std::ostream* os) { *os << k.name; }
+
+class LeinwandXor : public testhilfe::MitLeinwand, public ::testing::WithParamInterface<Kasten> {};
+
+TEST_P(LeinwandXor, ZweimalStelltDasBildWiederHer) {
+    const Kasten& k = GetParam();
     leinwand.setzeSkala(0, 0, breite, hoehe);
     leinwand.setzeZeichenmodus(Leinwand::modusXor);
-    for (const Kasten& k : kaesten) {
-        SCOPED_TRACE(k.name);
-        rauschen(leinwand, 7);
-        const QImage vorher = bild();
-        leinwand.rahmen(k.x1, k.y1, k.x2, k.y2);
-        const QImage einmal = bild();
-        const auto erwartet = umriss(k, breite, hoehe);
-        EXPECT_EQ(k.sichtbar, !erwartet.empty());
-        // Exactly the outline changed, each pixel by exclusive or with white.
-        std::set<std::pair<int, int>> geaendert;
-        for (int y = 0; y < hoehe; ++y)
-            for (int x = 0; x < breite; ++x)
-                if (einmal.pixel(x, y) != vorher.pixel(x, y)) geaendert.insert({x, y});
-        EXPECT_EQ(geaendert, erwartet);
-        for (const auto& [x, y] : erwartet)
-            EXPECT_EQ(einmal.pixel(x, y), vorher.pixel(x, y) ^ 0x00FFFFFFu) << x << "," << y;
-        leinwand.rahmen(k.x1, k.y1, k.x2, k.y2);
-        EXPECT_TRUE(bitGleich(bild(), vorher));
-    }
+    rauschen(leinwand, 7);
+    const QImage vorher = bild();
+    leinwand.rahmen(k.x1, k.y1, k.x2, k.y2);
+    const QImage einmal = bild();
+    const auto erwartet = umriss(k, breite, hoehe);
+    EXPECT_EQ(k.sichtbar, !erwartet.empty());
+    // Exactly the outline changed, each pixel by exclusive or with white.
+    std::set<std::pair<int, int>> geaendert;
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x)
+            if (einmal.pixel(x, y) != vorher.pixel(x, y)) geaendert.insert({x, y});
+    EXPECT_EQ(geaendert, erwartet);
+    for (const auto& [x, y] : erwartet)
+        EXPECT_EQ(einmal.pixel(x, y), vorher.pixel(x, y) ^ 0x00FFFFFFu) << x << "," << y;
+    leinwand.rahmen(k.x1, k.y1, k.x2, k.y2);
+    EXPECT_TRUE(bitGleich(bild(), vorher));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kaesten, LeinwandXor, ::testing::ValuesIn(kaesten), tabelle::NachName{});
 
 TEST_F(LeinwandTest, XorMitAndererFarbeUndAndererSkala) {
     // y growing upwards and x reversed; a coloured pen.
@@ -202,22 +210,36 @@ const PunktFall punkte[] = {
     {-3e9f, 5, -1, -1},
 };
 
-TEST_F(LeinwandTest, PunkteAusserhalbWerdenStillAbgeschnitten) {
+void PrintTo(const PunktFall& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+class LeinwandPunkt : public testhilfe::MitLeinwand,
+                      public ::testing::WithParamInterface<PunktFall> {};
+
+TEST_P(LeinwandPunkt, AusserhalbWirdStillAbgeschnitten) {
+    const PunktFall& p = GetParam();
     leinwand.setzeSkala(0, 0, breite, hoehe);
-    for (const PunktFall& p : punkte) {
-        SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
-        rauschen(leinwand, 5);
-        const QImage vorher = bild();
-        leinwand.punkt(p.x, p.y, qRgb(1, 2, 3));
-        const QImage nachher = bild();
-        if (p.px < 0) {
-            EXPECT_TRUE(bitGleich(nachher, vorher));
-        } else {
-            EXPECT_EQ(unterschiede(nachher, vorher), vorher.pixel(p.px, p.py) == qRgb(1, 2, 3) ? 0 : 1);
-            EXPECT_EQ(nachher.pixel(p.px, p.py), qRgb(1, 2, 3));
-        }
+    rauschen(leinwand, 5);
+    const QImage vorher = bild();
+    leinwand.punkt(p.x, p.y, qRgb(1, 2, 3));
+    const QImage nachher = bild();
+    if (p.px < 0) {
+        EXPECT_TRUE(bitGleich(nachher, vorher));
+    } else {
+        EXPECT_EQ(unterschiede(nachher, vorher), vorher.pixel(p.px, p.py) == qRgb(1, 2, 3) ? 0 : 1);
+        EXPECT_EQ(nachher.pixel(p.px, p.py), qRgb(1, 2, 3));
     }
 }
+
+// Named by position: x and y, with "m" for minus, "e" for the exponent.
+std::string punktName(const ::testing::TestParamInfo<PunktFall>& i) {
+    std::ostringstream s;
+    s << i.index << "_" << i.param.x << "_" << i.param.y;
+    std::string n;
+    for (char c : s.str()) n += c == '-' ? 'm' : c == '.' ? 'p' : c == '+' ? 'P' : c;
+    return tabelle::zeilenName(n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Punkte, LeinwandPunkt, ::testing::ValuesIn(punkte), punktName);
 
 TEST_F(LeinwandTest, AbschneidenAuchBeiRiesigerUndWinzigerSkala) {
     // Huge world scale: 1e30 lies inside, FLT_MAX outside.
@@ -323,12 +345,16 @@ protected:
     }
 };
 
-TEST_F(LeinwandMaus, WeltpositionLiegtAufDemPixel) {
-    for (const Skala& s : skalen) {
-        leinwand.setzeSkala(s.links, s.oben, s.w, s.h);
-        pruefeSkala(s.name);
-    }
+class LeinwandMausSkala : public LeinwandMaus, public ::testing::WithParamInterface<Skala> {};
+
+TEST_P(LeinwandMausSkala, WeltpositionLiegtAufDemPixel) {
+    const Skala& s = GetParam();
+    leinwand.setzeSkala(s.links, s.oben, s.w, s.h);
+    pruefeSkala(s.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Skalen, LeinwandMausSkala, ::testing::ValuesIn(skalen),
+                         tabelle::NachName{});
 
 TEST_F(LeinwandMaus, WeltpositionInDerErzeugungsskala) {
     // No scale set: twips from the top left.

@@ -1,15 +1,12 @@
 // The view rectangle and the canvas scale, and the display of the
 // bounds.
 #include <QApplication>
-#include <QLineEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "control/haupt_mod.h"
-#include "control/zahltext.h"
-#include "mainwindow/zorbel2.h"
+#include "engine/zustand.h"
 #include "tests/view/hilfen.h"
 
 namespace {
@@ -193,15 +190,7 @@ TEST_F(Skala, NegativerZoomEinzelnerPunkt) {
     }
 }
 
-// skalaAnfang and abmessungenZeigen use the main window's fields.
-class SkalaMitFenster : public Skala {
-protected:
-    static void SetUpTestSuite() {
-        haupt_mod::fenster();  // builds and loads the window once
-    }
-};
-
-TEST_F(SkalaMitFenster, SkalaAnfangAufFrischerLeinwand) {
+TEST_F(Skala, SkalaAnfangAufFrischerLeinwand) {
     Leinwand frisch;
     frisch.resize(400 + 2 * Leinwand::rand, 300 + 2 * Leinwand::rand);
     skala::leinwandSetzen(&frisch);
@@ -214,20 +203,11 @@ TEST_F(SkalaMitFenster, SkalaAnfangAufFrischerLeinwand) {
     EXPECT_EQ(frisch.skalaOben(), static_cast<float>(h));
     EXPECT_EQ(frisch.skalaBreite(), static_cast<float>(w));
     EXPECT_EQ(frisch.skalaHoehe(), static_cast<float>(-h));
-    zorbel2& f = haupt_mod::fenster();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.txt_text1[i]->text(), zahlText(skala::ansicht[i])) << i;
     if (tx == 15) {
-        EXPECT_EQ(f.txt_text1[1]->text(), QStringLiteral("6000"));
-        EXPECT_EQ(f.txt_text1[3]->text(), QStringLiteral("4500"));
+        EXPECT_EQ(skala::ansicht[1], 6000);
+        EXPECT_EQ(skala::ansicht[3], 4500);
     }
     skala::leinwandSetzen(&leinwand);
-}
-
-TEST_F(SkalaMitFenster, AbmessungenZeigen) {
-    zorbel2& f = haupt_mod::fenster();
-    haupt_mod::abmessungenZeigen(skala::rechteck(-20, 20, 0.5, -1e20));
-    const QString erwartet[4] = {zahlText(-20), zahlText(20), zahlText(0.5), zahlText(-1e20)};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.txt_text1[i]->text(), erwartet[i]) << i;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "control/zahltext.h"
+#include "view/zahltext.h"
 
 namespace {
 

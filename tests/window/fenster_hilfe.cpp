@@ -1,4 +1,4 @@
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
@@ -26,6 +26,21 @@ zorbel2& frisch() {
     zorbel2& f = haupt_mod::fenster();
     QCoreApplication::processEvents();
     return f;
+}
+
+void MitFenster::SetUp() {
+    Beantworter still;  // a small screen's warning must not block the load
+    frisch();
+}
+
+void MitFenster::TearDown() {
+    haupt_mod::laeuft = 0;
+    // Boxes a failed test left open are answered, and the run sees the
+    // cleared flag and stops.
+    Beantworter still;
+    takte(5);
+    skala::rahmen = {};
+    haupt_mod::rahmenGezeichnet = 0;
 }
 
 Beantworter::Beantworter() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "control/haupt_mod.h"
 #include "mainwindow/zorbel2.h"
@@ -32,6 +33,15 @@ public:
 
 private:
     QTimer m_takt;
+};
+
+// Every window test starts on a freshly loaded main window, as after start,
+// and ends with no run in progress and no marking, whatever it left behind.
+class MitFenster : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static zorbel2& fenster() { return haupt_mod::fenster(); }
 };
 
 // Clicks cmd(i) with the left mouse button.

@@ -7,13 +7,15 @@
 #include <QTest>
 #include <cmath>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace {
+
+using Befehle = hilfe::MitFenster;
 
 // X' = a, Y' = b from (0, 0): the run draws exactly two pixels, so where a
 // run draws shows which parameters and which view it uses.
@@ -33,10 +35,10 @@ bool gezeichnetBei(const QImage& b, double x, double y) {
     return b.pixel(static_cast<int>(px), static_cast<int>(py)) != Leinwand::hintergrund().rgb();
 }
 
-skala::Bereich frischeAnsicht(double z) {
-    return {-haupt_mod::grundBreite * z / 2, haupt_mod::grundBreite * z / 2,
-            -haupt_mod::grundHoehe * z / 2, haupt_mod::grundHoehe * z / 2};
-}
+// Fresh views on the 400-pixel canvas of the 800 x 600 screen, by hand:
+// half of 400 pixels times the zoom on each side of the origin.
+const skala::Bereich ansicht01{-20, 20, -20, 20};   // zoom 0.1
+const skala::Bereich ansicht02{-40, 40, -40, 40};   // zoom 0.2
 
 // The four bound fields show the view to 15 significant digits.
 testing::AssertionResult zeigtGrenzen(const skala::Bereich& b) {
@@ -68,8 +70,7 @@ void ziehen(QPoint von, QPoint bis) {
 
 }  // namespace
 
-TEST(Befehle, RestartOhneRahmenSetztDenBildFortAmAltenPunkt) {
-    hilfe::frisch();
+TEST_F(Befehle, RestartOhneRahmenSetztDenBildFortAmAltenPunkt) {
     hilfe::klick(0);
     hilfe::takte(5);
     anhaltenUndWarten();
@@ -90,8 +91,7 @@ TEST(Befehle, RestartOhneRahmenSetztDenBildFortAmAltenPunkt) {
     anhaltenUndWarten();
 }
 
-TEST(Befehle, RestartMitRahmenZoomtHineinUndBeginntNeu) {
-    hilfe::frisch();
+TEST_F(Befehle, RestartMitRahmenZoomtHineinUndBeginntNeu) {
     hilfe::klick(0);
     hilfe::takte(5);
     anhaltenUndWarten();
@@ -116,12 +116,12 @@ TEST(Befehle, RestartMitRahmenZoomtHineinUndBeginntNeu) {
 }
 
 // Verkl. renews the view and the orbit, never the parameters.
-TEST(Befehle, VerkleinernImLaufBehaeltDieParameterDesLetztenNeustarts) {
-    hilfe::frisch();
+TEST_F(Befehle, VerkleinernImLaufBehaeltDieParameterDesLetztenNeustarts) {
     hilfe::felder(fixpunkt(10, 5, 0.1));
     hilfe::klick(0);
     hilfe::takte(3);
-    const skala::Bereich start = frischeAnsicht(0.1);
+    ASSERT_EQ(haupt_mod::grundBreite, 400);
+    const skala::Bereich start = ansicht01;
     ASSERT_EQ(skala::ansicht, start);
     hilfe::felder(fixpunkt(-10, -5, 1));  // edited, but not taken
 
@@ -150,8 +150,7 @@ TEST(Befehle, VerkleinernImLaufBehaeltDieParameterDesLetztenNeustarts) {
     anhaltenUndWarten();
 }
 
-TEST(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
-    hilfe::frisch();
+TEST_F(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
     hilfe::felder(fixpunkt(10, 5, 0.1));
     hilfe::klick(0);
     hilfe::takte(3);
@@ -160,8 +159,8 @@ TEST(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
     hilfe::felder(fixpunkt(-10, -5, 0.2));
     hilfe::klick(0);
     EXPECT_EQ(haupt_mod::laeuft, -1);
-    EXPECT_EQ(skala::ansicht, frischeAnsicht(0.2));
-    EXPECT_TRUE(zeigtGrenzen(frischeAnsicht(0.2)));
+    EXPECT_EQ(skala::ansicht, ansicht02);
+    EXPECT_TRUE(zeigtGrenzen(ansicht02));
     EXPECT_EQ(haupt_mod::eingabe[0], -10);
     EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0);
     hilfe::takte(20);
@@ -172,8 +171,7 @@ TEST(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
     anhaltenUndWarten();
 }
 
-TEST(Befehle, NeustartLoeschtDieMarkierungRestartSetztDannNurFort) {
-    hilfe::frisch();
+TEST_F(Befehle, NeustartLoeschtDieMarkierungRestartSetztDannNurFort) {
     hilfe::felder(fixpunkt(10, 5, 0.1));
     ziehen({50, 60}, {200, 210});
     ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
@@ -183,7 +181,7 @@ TEST(Befehle, NeustartLoeschtDieMarkierungRestartSetztDannNurFort) {
     anhaltenUndWarten();
     const QImage vorher = hilfe::bild();
     hilfe::klick(3);
-    EXPECT_EQ(skala::ansicht, frischeAnsicht(0.1)) << "Restart zoomed";
+    EXPECT_EQ(skala::ansicht, ansicht01) << "Restart zoomed";
     EXPECT_EQ(hilfe::bild(), vorher);
     hilfe::takte(3);
     // The same two pixels, only in new colours: the orbit went on in place.
@@ -243,8 +241,7 @@ void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
 }
 }  // namespace
 
-TEST(Befehle, VerweigerteEingabeImHaltAendertNichts) {
-    hilfe::frisch();
+TEST_F(Befehle, VerweigerteEingabeImHaltAendertNichts) {
     const QStringList gut = hilfe::felderLesen();
     hilfe::klick(0);
     hilfe::takte(5);
@@ -283,8 +280,7 @@ TEST(Befehle, VerweigerteEingabeImHaltAendertNichts) {
     anhaltenUndWarten();
 }
 
-TEST(Befehle, VerweigerteEingabeImLaufLaesstDenLaufWeiterlaufen) {
-    hilfe::frisch();
+TEST_F(Befehle, VerweigerteEingabeImLaufLaesstDenLaufWeiterlaufen) {
     const QStringList gut = hilfe::felderLesen();
     hilfe::klick(0);
     hilfe::takte(3);

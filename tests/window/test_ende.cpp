@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "control/zustand.h"
-#include "fenster_hilfe.h"
+#include "engine/zustand.h"
+#include "tests/window/fenster_hilfe.h"
 
 namespace {
+
+using Ende = hilfe::MitFenster;
 // Runs the application's event loop as main() does; returns its exit code.
 int programmLaufen(std::function<void()> waehrendDesLaufs, QImage& beimEnde) {
     hilfe::klick(0);
@@ -25,8 +27,8 @@ int programmLaufen(std::function<void()> waehrendDesLaufs, QImage& beimEnde) {
 }
 }  // namespace
 
-TEST(Ende, SchliessenAmRahmenImLaufBeendetSauber) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Ende, SchliessenAmRahmenImLaufBeendetSauber) {
+    zorbel2& f = fenster();
     QImage beimEnde;
     const int code = programmLaufen([&] { f.close(); }, beimEnde);
     EXPECT_EQ(code, 0);
@@ -36,8 +38,7 @@ TEST(Ende, SchliessenAmRahmenImLaufBeendetSauber) {
     EXPECT_EQ(hilfe::bild(), beimEnde) << "the run went on after the window closed";
 }
 
-TEST(Ende, ProgEndeImLaufBeendetSofort) {
-    hilfe::frisch();
+TEST_F(Ende, ProgEndeImLaufBeendetSofort) {
     QImage beimEnde;
     const int code = programmLaufen([] { haupt_mod::befehl(6); }, beimEnde);
     EXPECT_EQ(code, 0);
@@ -48,8 +49,7 @@ TEST(Ende, ProgEndeImLaufBeendetSofort) {
     EXPECT_EQ(hilfe::bild(), beimEnde);
 }
 
-TEST(Ende, ProgEndeImHaltBeendetMitNull) {
-    hilfe::frisch();
+TEST_F(Ende, ProgEndeImHaltBeendetMitNull) {
     QTimer::singleShot(0, [] { hilfe::klick(6); });
     EXPECT_EQ(QApplication::exec(), 0);
 }

@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
 
 namespace {
+
+using Laeufe = hilfe::MitFenster;
 
 uintptr_t g_tiefe = 0;
 
@@ -54,8 +56,8 @@ bool gezeichnetBei(const QImage& b, double x, double y) {
 
 }  // namespace
 
-TEST(Laeufe, ZehntausendUebernahmenBleibenFlachUndBegrenzt) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Laeufe, ZehntausendUebernahmenBleibenFlachUndBegrenzt) {
+    zorbel2& f = fenster();
     fraktal::befehleSperrenSetzen(&sperrenUndMessen);
     hilfe::Beantworter antwort;
     const uintptr_t flach = tiefeBeiDivergenz();
@@ -99,8 +101,7 @@ TEST(Laeufe, ZehntausendUebernahmenBleibenFlachUndBegrenzt) {
 }
 
 // Anhalten and Restart within one turn of the event loop: one run goes on.
-TEST(Laeufe, AnhaltenUndRestartImSelbenTakt) {
-    hilfe::frisch();
+TEST_F(Laeufe, AnhaltenUndRestartImSelbenTakt) {
     hilfe::felder(fixpunkt(10, 5));
     hilfe::klick(0);
     hilfe::takte(2);

@@ -7,11 +7,13 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "control/zustand.h"
-#include "fenster_hilfe.h"
-#include "layout_pruefen.h"
+#include "engine/zustand.h"
+#include "tests/window/fenster_hilfe.h"
+#include "tests/window/layout_pruefen.h"
 
-TEST(Layout640, WarnungDannGehtDasLadenWeiter) {
+using Layout640 = hilfe::MitFenster;
+
+TEST_F(Layout640, WarnungDannGehtDasLadenWeiter) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(640, 480))
         << "run with the 640x480 screen file";
     hilfe::Beantworter antwort;

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "control/zustand.h"
-#include "fenster_hilfe.h"
-#include "layout_pruefen.h"
+#include "engine/zustand.h"
+#include "tests/window/fenster_hilfe.h"
+#include "tests/window/layout_pruefen.h"
 #include "view/twips.h"
 
 namespace {
+
+using Layout800 = hilfe::MitFenster;
 struct Platz {
     const char* name;
     const QWidget* w;
@@ -30,14 +32,14 @@ void pruefen(const Platz& p) {
 }
 }  // namespace
 
-TEST(Layout800, Bildschirm) {
+TEST_F(Layout800, Bildschirm) {
     QScreen* s = QGuiApplication::primaryScreen();
     ASSERT_EQ(s->geometry().size(), QSize(800, 600)) << "run with the 800x600 screen file";
     ASSERT_EQ(twips::proPixelX(), 15);
     ASSERT_EQ(twips::proPixelY(), 15);
 }
 
-TEST(Layout800, PixelTabelle) {
+TEST_F(Layout800, PixelTabelle) {
     hilfe::Beantworter antwort;
     zorbel2& f = hilfe::frisch();
     EXPECT_TRUE(antwort.boxen.isEmpty()) << "no warning at 800x600";
@@ -82,8 +84,8 @@ TEST(Layout800, PixelTabelle) {
 }
 
 // Placed once at load: restoring or resizing the window moves nothing.
-TEST(Layout800, NichtsBewegtSichDanach) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Layout800, NichtsBewegtSichDanach) {
+    zorbel2& f = fenster();
     QList<QRect> vorher;
     const QList<QWidget*> alle = f.findChildren<QWidget*>();
     for (QWidget* w : alle) vorher << w->geometry();

@@ -10,10 +10,10 @@
 
 #include <QGroupBox>
 
-#include "control/zahltext.h"
-#include "control/zustand.h"
+#include "view/zahltext.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
@@ -43,6 +43,9 @@ TEST(KurzText, UnabhaengigVomGebietsschema) {
 }
 
 namespace {
+
+using Markierung = hilfe::MitFenster;
+using MausKoordinaten = hilfe::MitFenster;
 QString mx() { return haupt_mod::fenster().txt_X->text(); }
 QString my() { return haupt_mod::fenster().txt_Y->text(); }
 
@@ -71,8 +74,8 @@ void anhalten() {
 }  // namespace
 
 // Before the first Neustart the canvas measures twips, 0 at the bottom edge.
-TEST(MausKoordinaten, ZeigenWeltpunktUnterDemZeiger) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(MausKoordinaten, ZeigenWeltpunktUnterDemZeiger) {
+    zorbel2& f = fenster();
     const int unten = f.pct01->bild().height() - 1;
     hilfe::mausZiehen(hilfe::innen(0, unten), Qt::NoButton);
     EXPECT_EQ(mx(), kurzText(hilfe::weltX(0)));
@@ -85,8 +88,8 @@ TEST(MausKoordinaten, ZeigenWeltpunktUnterDemZeiger) {
 }
 
 // The bounds are compared in single precision, and a bound itself is inside.
-TEST(MausKoordinaten, GrenzenInEinfacherGenauigkeit) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(MausKoordinaten, GrenzenInEinfacherGenauigkeit) {
+    zorbel2& f = fenster();
     // 0.1 rounds outward to single precision on all four sides.
     skala::skalaSetzen({-0.1, 0.1, -0.1, 0.1});
     const float lo = static_cast<float>(-0.1), hi = static_cast<float>(0.1);
@@ -116,8 +119,8 @@ TEST(MausKoordinaten, GrenzenInEinfacherGenauigkeit) {
     }
 }
 
-TEST(MausKoordinaten, NegativerZoomZeigtNie) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(MausKoordinaten, NegativerZoomZeigtNie) {
+    zorbel2& f = fenster();
     f.txtF01[13]->setText(QStringLiteral("-0.1"));
     hilfe::klick(0);
     hilfe::takte(2);
@@ -131,8 +134,8 @@ TEST(MausKoordinaten, NegativerZoomZeigtNie) {
     }
 }
 
-TEST(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
+    zorbel2& f = fenster();
     hilfe::mausZiehen(hilfe::innen(10, 20), Qt::NoButton);
     const QString x = mx(), y = my();
     ASSERT_FALSE(x.isEmpty());
@@ -158,8 +161,7 @@ TEST(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
 }
 
 // The same two corners give the same ordered rectangle from any direction.
-TEST(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
-    hilfe::frisch();
+TEST_F(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
     const QPoint a(40, 250), b(300, 60);
     const skala::Bereich erwartet{hilfe::weltX(a.x()), hilfe::weltX(b.x()), hilfe::weltY(a.y()),
                                   hilfe::weltY(b.y())};
@@ -195,8 +197,7 @@ TEST(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
     EXPECT_EQ(hilfe::bild(), leer);
 }
 
-TEST(Markierung, ZurueckAufDenAnkerLoescht) {
-    hilfe::frisch();
+TEST_F(Markierung, ZurueckAufDenAnkerLoescht) {
     const QImage leer = hilfe::bild();
     hilfe::mausRunter(hilfe::innen(50, 50), Qt::LeftButton);
     hilfe::mausZiehen(hilfe::innen(150, 120), Qt::LeftButton);
@@ -207,7 +208,7 @@ TEST(Markierung, ZurueckAufDenAnkerLoescht) {
 }
 
 // Any button starts a rectangle; only the left button alone extends it.
-TEST(Markierung, NurDieLinkeTasteAlleinZiehtAuf) {
+TEST_F(Markierung, NurDieLinkeTasteAlleinZiehtAuf) {
     struct Fall {
         Qt::MouseButton runter;
         Qt::MouseButtons ziehen;
@@ -240,8 +241,7 @@ TEST(Markierung, NurDieLinkeTasteAlleinZiehtAuf) {
     }
 }
 
-TEST(Markierung, ImLaufIgnoriertDieLeinwandDieMaus) {
-    hilfe::frisch();
+TEST_F(Markierung, ImLaufIgnoriertDieLeinwandDieMaus) {
     hilfe::klick(0);
     hilfe::takte(2);
     const skala::Bereich rahmen = skala::rahmen;
@@ -261,8 +261,7 @@ TEST(Markierung, ImLaufIgnoriertDieLeinwandDieMaus) {
 }
 
 // Dragged past the canvas edge, the fields go empty but the corner follows.
-TEST(Markierung, UeberDenRandHinaus) {
-    hilfe::frisch();
+TEST_F(Markierung, UeberDenRandHinaus) {
     hilfe::klick(0);
     hilfe::takte(2);
     anhalten();

@@ -9,13 +9,16 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace {
+
+using Fenster = hilfe::MitFenster;
+using Vorgaben = hilfe::MitFenster;
 const char* const vorgaben[5][15] = {
     {"Pfefferkuchenmann", "2", "-1", "1", "0", "0", "0", "0", "0", "0", "1", "-0.1", "0", "3",
      "0.1"},
@@ -32,7 +35,7 @@ QStringList zeile(int r) {
 }
 }  // namespace
 
-TEST(Vorgaben, NachDemStartZeileNullGewaehlt) {
+TEST_F(Vorgaben, NachDemStartZeileNullGewaehlt) {
     // The preset texts keep their "." whatever the user's locale.
     const QLocale vorher;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -46,8 +49,8 @@ TEST(Vorgaben, NachDemStartZeileNullGewaehlt) {
     EXPECT_EQ(haupt_mod::laeuft, 0);
 }
 
-TEST(Vorgaben, KlickFuelltNurDieFelder) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Vorgaben, KlickFuelltNurDieFelder) {
+    zorbel2& f = fenster();
     for (int r : {3, 1, 4, 2, 0}) {
         SCOPED_TRACE(vorgaben[r][0]);
         f.txtF01[5]->setText(QStringLiteral("bearbeitet"));
@@ -60,8 +63,8 @@ TEST(Vorgaben, KlickFuelltNurDieFelder) {
 }
 
 // Arrow keys move the selection within the frame, and that fills the fields too.
-TEST(Vorgaben, PfeiltastenWaehlenAus) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Vorgaben, PfeiltastenWaehlenAus) {
+    zorbel2& f = fenster();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.opt[0]->setFocus();
@@ -73,8 +76,8 @@ TEST(Vorgaben, PfeiltastenWaehlenAus) {
 }
 
 // A preset chosen during a run waits for the next Neustart.
-TEST(Vorgaben, TeilchenspurImLaufAendertNurDieFelder) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Vorgaben, TeilchenspurImLaufAendertNurDieFelder) {
+    zorbel2& f = fenster();
     hilfe::klick(0);
     hilfe::takte(3);
     double faktorVorher[14], eingabeVorher[14];
@@ -99,8 +102,8 @@ TEST(Vorgaben, TeilchenspurImLaufAendertNurDieFelder) {
     hilfe::bisGestoppt();
 }
 
-TEST(Fenster, TexteUndFarben) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Fenster, TexteUndFarben) {
+    zorbel2& f = fenster();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Varnoth"));
     EXPECT_TRUE(f.isMaximized());
     EXPECT_EQ(f.lbl_anl->text(),
@@ -155,8 +158,8 @@ TEST(Fenster, TexteUndFarben) {
     }
 }
 
-TEST(Fenster, FokusReihenfolge) {
-    zorbel2& f = hilfe::frisch();
+TEST_F(Fenster, FokusReihenfolge) {
+    zorbel2& f = fenster();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_EQ(QApplication::focusWidget(), f.txtF01[0]);

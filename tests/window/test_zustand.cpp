@@ -7,12 +7,14 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "control/zustand.h"
+#include "engine/zustand.h"
 #include "engine/fraktal.h"
-#include "fenster_hilfe.h"
+#include "tests/window/fenster_hilfe.h"
 
 using Freigaben = std::array<bool, 7>;
 namespace {
+
+using Laufzustand = hilfe::MitFenster;
 // Neustart, Verkl. 1/2, Verkl. 1/10, Restart, Anhalten, Speichern, Prog. Ende
 constexpr Freigaben nachStart{true, false, false, false, false, false, true};
 constexpr Freigaben laufNachNeustart{true, true, true, false, true, false, true};
@@ -30,8 +32,7 @@ const QStringList divergent{"1", "0", "0", "1", "0", "0", "0", "0", "0", "0",
                             "0", "0", "3", "0.1"};
 }  // namespace
 
-TEST(Laufzustand, NachDemStartNurNeustartUndEnde) {
-    hilfe::frisch();
+TEST_F(Laufzustand, NachDemStartNurNeustartUndEnde) {
     EXPECT_EQ(hilfe::freigaben(), nachStart);
     EXPECT_EQ(hilfe::hinweisText(), haltText);
     EXPECT_EQ(haupt_mod::laeuft, 0);
@@ -44,8 +45,7 @@ TEST(Laufzustand, NachDemStartNurNeustartUndEnde) {
 }
 
 // Each step is a real click; the table follows every transition a user can make.
-TEST(Laufzustand, FolgtDenKlicks) {
-    hilfe::frisch();
+TEST_F(Laufzustand, FolgtDenKlicks) {
     struct Schritt {
         const char* was;
         int knopf;
@@ -74,8 +74,7 @@ TEST(Laufzustand, FolgtDenKlicks) {
     }
 }
 
-TEST(Laufzustand, AnhaltenWirktNachDemLaufendenStapel) {
-    hilfe::frisch();
+TEST_F(Laufzustand, AnhaltenWirktNachDemLaufendenStapel) {
     hilfe::klick(0);
     hilfe::takte(5);
     hilfe::klick(4);
@@ -85,8 +84,7 @@ TEST(Laufzustand, AnhaltenWirktNachDemLaufendenStapel) {
     EXPECT_EQ(hilfe::bild(), danach) << "a stopped run drew again";
 }
 
-TEST(Laufzustand, DivergenzMeldetUndSperrt) {
-    hilfe::frisch();
+TEST_F(Laufzustand, DivergenzMeldetUndSperrt) {
     hilfe::felder(divergent);
     hilfe::Beantworter antwort;
     hilfe::klick(0);

@@ -1,4 +1,4 @@
-#include "programm.h"
+#include "tests/window/programm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,18 +7,18 @@
 
 #include "control/haupt_mod.h"
 #include "engine/fraktal.h"
-#include "hilfe.h"
+#include "tests/save/hilfe.h"
 #include "mainwindow/zorbel2.h"
 
 void MitProgramm::SetUp() {
     ASSERT_TRUE(m_tmp.isValid());
     m_alterOrt = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
-    haupt_mod::fensterEntladen();
-    haupt_mod::Main();
+    MitFenster::SetUp();
 }
 
 void MitProgramm::TearDown() {
+    MitFenster::TearDown();
     haupt_mod::fensterEntladen();
     QDir::setCurrent(m_alterOrt);
 }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "control/haupt_mod.h"
-#include "hilfe.h"
+#include "tests/save/hilfe.h"
 #include "mainwindow/zorbel2.h"
-#include "programm.h"
+#include "tests/window/programm.h"
 #include "save/dateiliste.h"
 #include "save/dateisystem.h"
 #include "save/dateiwahl.h"

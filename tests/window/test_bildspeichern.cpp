@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "control/haupt_mod.h"
-#include "hilfe.h"
+#include "tests/save/hilfe.h"
 #include "mainwindow/zorbel2.h"
-#include "programm.h"
+#include "tests/window/programm.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/verzeichnisliste.h"

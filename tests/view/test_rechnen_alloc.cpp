@@ -1,5 +1,5 @@
-// Nothing in a batch allocates memory.
-// Every global operator new of this executable counts while armed.
+// Nothing in a batch allocates memory, on the real canvas with its repaint
+// ticker. Every global operator new of this executable counts while armed.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/fraktal.h"
+#include "engine/zustand.h"
 #include "tests/engine/hilfen.h"
+#include "view/leinwand.h"
+#include "view/skala.h"
 
 namespace {
 std::atomic<bool> g_scharf{false};
@@ -48,7 +52,30 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-using RechnenOhneAllokation = testhilfe::MitLeinwand;
+// The canvas of a 400-pixel window, drawn on by the engine; no hooks, so a
+// divergence would only stop.
+class RechnenOhneAllokation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        altMeldung = fraktal::divergenzMeldungSetzen(nullptr);
+        altSperren = fraktal::befehleSperrenSetzen(nullptr);
+        leinwand.resize(400 + 2 * Leinwand::rand, 400 + 2 * Leinwand::rand);
+        skala::leinwandSetzen(&leinwand);
+        haupt_mod::laeuft = 0;
+    }
+    void TearDown() override {
+        haupt_mod::laeuft = 0;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        skala::leinwandSetzen(nullptr);
+        fraktal::divergenzMeldungSetzen(altMeldung);
+        fraktal::befehleSperrenSetzen(altSperren);
+    }
+    void ansichtSetzen(double xmin, double xmax, double ymin, double ymax) {
+        skala::skalaSetzen(skala::rechteck(xmin, xmax, ymin, ymax));
+    }
+    Leinwand leinwand;
+    fraktal::Aktion altMeldung = nullptr, altSperren = nullptr;
+};
 
 long allokationenIn(bool (*f)()) {
     g_anzahl = 0;

@@ -4,11 +4,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/window/fenster_hilfe.h"
+
 class dlg_Dialog1;
 
-// The loaded program, stopped, started with its working directory in a
-// fresh temporary directory (so the dialog's first place is known).
-class MitProgramm : public ::testing::Test {
+// The window fixture, with the program started in a fresh temporary
+// working directory (so the save dialog's first place is known).
+class MitProgramm : public hilfe::MitFenster {
 protected:
     void SetUp() override;
     void TearDown() override;
