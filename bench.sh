@@ -5,7 +5,7 @@
 # VARNOTH_BENCH_BUILD chooses the build directory (default build/bench).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
 bau="${VARNOTH_BENCH_BUILD:-build/bench}"
 cmake -S . -B "$bau" -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF -DVARNOTH_BENCH=ON >/dev/null

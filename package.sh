@@ -4,7 +4,7 @@
 # Usage: package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh --test
 dir="${1:-build/paket}"
 for werkzeug in dpkg-buildflags dpkg-shlibdeps file cpack; do
     command -v "$werkzeug" >/dev/null ||

@@ -21,7 +21,7 @@ if [ ${#fehlt[@]} -gt 0 ]; then
     exit 1
 fi
 
-./scripts/setup.sh
+./scripts/setup.sh --test
 cmake -S . -B build/bilder -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF >/dev/null
 cmake --build build/bilder -j2
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit, widget and end-to-end tests, the same
-# unit and widget tests under AddressSanitizer and UBSan, the install, and the
-# fuzz targets for a bounded time. Exits non-zero on any failure.
+# Builds and runs every test: the layering, unit, widget and end-to-end tests
+# (X11 and Wayland), the install, the Debian package, the same unit and widget
+# tests under AddressSanitizer and UBSan, and the fuzz targets for a bounded
+# time. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh --test
 
 jobs="$(nproc)"
 letzte="" beginn=$SECONDS
@@ -14,20 +15,28 @@ stufe() {  # reports how long the previous stage took, then names the next
     [ -z "$1" ] || echo "== $1"
 }
 
+stufe "Schichten"
+./scripts/schichten_pruefen.sh
+
 stufe "Tests (g++)"
 # Unit and widget tests run headless; the end-to-end tests start their own
-# Xvfb and set the program's platform themselves.
+# Xvfb or Weston and set the program's platform themselves. Warnings are
+# errors here.
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOTH_TESTS=ON >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOTH_TESTS=ON \
+      -DVARNOTH_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
 stufe "Installation"
 ./scripts/install_pruefen.sh build/test
 
+stufe "Debian-Paket"
+./scripts/paket_pruefen.sh
+
 stufe "Sanitizer (ASan, UBSan)"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOTH_TESTS=ON \
-      -DVARNOTH_SANITIZE=ON >/dev/null
+      -DVARNOTH_WERROR=ON -DVARNOTH_SANITIZE=ON >/dev/null
 cmake --build build/asan -j"$jobs"
 # Leaks stay on; only those inside Qt's and fontconfig's own caches are
 # suppressed (see scripts/lsan.supp).

@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
-# Skips apt entirely when everything is present.
+# Installs the Debian packages Varnoth needs; does nothing when all are there.
+#   setup.sh          what building and running the program need
+#   setup.sh --test   that, plus the tools of the tests, the benchmark and the package
+# Without root and without sudo it prints the apt-get line to run and fails.
 set -euo pipefail
-PKGS=(cmake g++ make qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation
-      xvfb xdotool openbox x11-apps x11-utils clang libclang-rt-14-dev
-      desktop-file-utils)
+PKGS=(cmake g++ make qt6-base-dev qt6-wayland fonts-liberation)
+if [ "${1:-}" = "--test" ]; then
+  PKGS+=(libgtest-dev libbenchmark-dev
+         xvfb xdotool openbox x11-apps x11-utils weston
+         clang libclang-rt-14-dev
+         desktop-file-utils dpkg-dev file lintian appstream)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+befehl="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "Es fehlen Debian-Pakete, und ohne root oder sudo kann dieses Skript sie nicht installieren." >&2
+  echo "Bitte als root ausführen:" >&2
+  echo "  apt-get update && $befehl" >&2
+  exit 1
+fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
