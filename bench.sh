@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Builds Release and runs the benchmark; the last lines hold the ratios and
-# the points per second, one line each per preset and colour index.
-# Extra arguments go to Google Benchmark (e.g. --benchmark_filter=run/).
+# Builds Release and runs the benchmark: the bare recurrence against the run
+# path on canvases of 396, 716 and 1436 pixels (the canvases of 800x600,
+# 1920x1080 and 3840x2160 screens), then at scale factor 2. The last lines
+# hold the ratios and the points per second, one line each per case.
+# Extra arguments go to the benchmark (e.g. --ci=3 or --sekunden=0.5).
 # VARNOTH_BENCH_BUILD chooses the build directory (default build/bench).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh --test
+./scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 bau="${VARNOTH_BENCH_BUILD:-build/bench}"
 cmake -S . -B "$bau" -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF -DVARNOTH_BENCH=ON >/dev/null
 cmake --build "$bau" --target varnoth_bench -j"$(nproc)"
-"./$bau/bench/varnoth_bench" "$@"
+ausgabe=$(mktemp)
+trap 'rm -f "$ausgabe"' EXIT
+"./$bau/bench/varnoth_bench" "$@" 396 716 1436 | tee -a "$ausgabe"
+# High-DPI: the 396 and 716 canvases at scale factor 2 (792 and 1432 device pixels).
+QT_SCALE_FACTOR=2 "./$bau/bench/varnoth_bench" --ci=3 "$@" 396 716 | tee -a "$ausgabe"
+echo
+grep -E '^(ratio|pps) ' "$ausgabe"

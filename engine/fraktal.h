@@ -34,14 +34,23 @@ void startpunktSetzen();
 
 inline double vorzeichen(double x) { return x < 0 ? -1.0 : 1.0; }
 
-// Starts or continues the active run: one batch per turn of the event loop
-// until laeuft is cleared. Returns at once. The driver is a zero-interval
-// QTimer, a child of the application named "fraktal::antrieb"; there is only
-// ever one. It draws on ziel() (engine/zeichenziel.h).
+// Starts or continues the active run until laeuft is cleared. Returns at
+// once. The driver is a zero-interval QTimer, a child of the application
+// named "fraktal::antrieb"; there is only ever one. Each time it fires it
+// runs whole batches for about a millisecond (a longer batch alone), so
+// commands act between slices. It draws on ziel() (engine/zeichenziel.h).
 void rechnen();
 
 // Runs one batch now; false when it ended in the divergence exit.
 bool stapel();
+
+// The rows [von, bis) of the target's image (of this height) that batches
+// drew in since the last call, and the record cleared; von == bis: none.
+// The canvas repaints just these rows.
+struct Zeilen {
+    int von = 0, bis = 0;
+};
+Zeilen gezeichneteZeilen(int hoehe);
 
 // Divergence exit hooks, set by the run control at start-up: the message
 // box, then the locking of the commands. Unset, the exit only stops. Each
@@ -50,8 +59,9 @@ using Aktion = void (*)();
 Aktion divergenzMeldungSetzen(Aktion meldung);
 Aktion befehleSperrenSetzen(Aktion sperren);
 
-// Where each batch's colour seed comes from: by default the clock, made
-// strictly increasing. A test injects its own to know the colours.
+// Where each batch's colour seed comes from: by default a count started
+// from the clock, one step per batch. A test injects its own to know the
+// colours.
 using Samenquelle = uint64_t (*)();
 Samenquelle samenquelleSetzen(Samenquelle quelle);
 

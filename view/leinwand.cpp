@@ -1,5 +1,6 @@
 #include "view/leinwand.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fraktal.h"
 #include "view/twips.h"
 
 Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
@@ -54,6 +56,7 @@ Abbildung Leinwand::abbildung() {
 
 void Leinwand::punkt(float x, float y, QRgb farbe) {
     abbildung().punkt(x, y, farbe | 0xFF000000u);
+    m_ganz = true;
     geaendert();
 }
 
@@ -88,7 +91,7 @@ void Leinwand::rahmen(float x1, float y1, float x2, float y2) {
             if (xb != xa) setze(xb, py);
         }
     }
-    geaendert();
+    sofortZeigen();  // the marking follows the mouse at once
 }
 
 // Starting an active timer again would restart it, and allocate.
@@ -96,13 +99,44 @@ void Leinwand::tickerSicherstellen() {
     if (!m_takt->isActive()) m_takt->start();
 }
 
+int Leinwand::abstandFuer(double malMs) {
+    return std::clamp(static_cast<int>(std::ceil(malMs / 0.03)), 16, 50);
+}
+
+int Leinwand::neuzeichnenAbstand() const { return m_takt->interval(); }
+
 void Leinwand::tick() {
-    if (m_geaendert) {
-        m_geaendert = false;
-        update();
-    } else {
+    if (!m_geaendert) {
         m_takt->stop();
+        return;
     }
+    m_geaendert = false;
+    // Only the rows the run drew in, unless something else changed too.
+    QRect bereich = rect();
+    if (fraktal::ziel() == this) {
+        const fraktal::Zeilen z = fraktal::gezeichneteZeilen(m_bild.height());
+        if (!m_ganz) {
+            if (z.von == z.bis) return;
+            const qreal dpr = m_bild.devicePixelRatio();
+            const int oben = static_cast<int>(std::floor(z.von / dpr));
+            const int unten = static_cast<int>(std::ceil(z.bis / dpr));
+            bereich = QRect(rand, rand + oben, width() - 2 * rand, unten - oben);
+        }
+    }
+    m_ganz = false;
+    // repaint() paints and flushes to the screen before it returns, so the
+    // time taken is the whole cost of showing the change.
+    QElapsedTimer uhr;
+    uhr.start();
+    repaint(bereich);
+    m_malMs[m_malZahl++ % 5] = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    double kosten[5];
+    const int n = std::min(m_malZahl, 5);
+    std::copy(m_malMs, m_malMs + n, kosten);
+    std::nth_element(kosten, kosten + n / 2, kosten + n);
+    const int abstand = abstandFuer(kosten[n / 2]);
+    // Setting the interval restarts the timer; only when it really changes.
+    if (abstand != m_takt->interval()) m_takt->setInterval(abstand);
 }
 
 // The ticker keeps running: a run that clears the canvas (Verkl., Neustart)
@@ -121,17 +155,21 @@ void Leinwand::paintEvent(QPaintEvent*) {
 
 void Leinwand::resizeEvent(QResizeEvent*) { bildAnpassen(); }
 
-// The image follows the inner size (a hidden widget gets its resize event
-// only when shown, so every user asks here first).
+// The image follows the inner size in device pixels (a hidden widget gets
+// its resize event only when shown, and the ratio changes with the screen,
+// so every user asks here first). The old picture is kept, scaled if the
+// ratio changed.
 void Leinwand::bildAnpassen() {
-    const int w = std::max(1, width() - 2 * rand);
-    const int h = std::max(1, height() - 2 * rand);
-    if (w == m_bild.width() && h == m_bild.height()) return;
+    const qreal dpr = devicePixelRatioF();
+    const int w = std::max(1, qRound((width() - 2 * rand) * dpr));
+    const int h = std::max(1, qRound((height() - 2 * rand) * dpr));
+    if (w == m_bild.width() && h == m_bild.height() && dpr == m_bild.devicePixelRatio()) return;
     QImage neu(w, h, QImage::Format_RGB32);
+    neu.setDevicePixelRatio(dpr);
     neu.fill(hintergrund());
     {
         QPainter p(&neu);
-        p.drawImage(0, 0, m_bild);
+        p.drawImage(QPointF(0, 0), m_bild);
     }
     m_bild = neu;
 }
@@ -144,11 +182,13 @@ int Leinwand::knoepfe(QMouseEvent* e) {
     return k;
 }
 
+// The device pixel under the pointer, and the world at its centre.
 void Leinwand::weltPosition(QMouseEvent* e, float& x, float& y) {
     const Abbildung a = abbildung();
+    const qreal dpr = m_bild.devicePixelRatio();
     const QPointF p = e->position();
-    x = a.weltX(static_cast<int>(std::floor(p.x())) - rand);
-    y = a.weltY(static_cast<int>(std::floor(p.y())) - rand);
+    x = a.weltX(static_cast<int>(std::floor((p.x() - rand) * dpr)));
+    y = a.weltY(static_cast<int>(std::floor((p.y() - rand) * dpr)));
 }
 
 void Leinwand::mousePressEvent(QMouseEvent* e) {

@@ -10,7 +10,9 @@
 class QTimer;
 
 // The picture control: a persistent image with a user scale, the copy and
-// exclusive-or draw modes, and mouse events in world coordinates.
+// exclusive-or draw modes, and mouse events in world coordinates. The image
+// has the screen's device pixels (a point is one device pixel on a high-DPI
+// screen); the widget, its border and the framing stay in logical pixels.
 class Leinwand : public QWidget, public fraktal::Zeichenziel {
     Q_OBJECT
 public:
@@ -39,21 +41,28 @@ public:
 
     // Mapping with the image's scanlines, valid until the next resize.
     Abbildung abbildung() override;
+    // The image in device pixels, its devicePixelRatio set, so it paints 1:1.
     const QImage& bild() {
         bildAnpassen();
         return m_bild;
     }
 
     // Called after plotting: the picture is repainted on the next tick of a
-    // 16 ms ticker (about 60 repaints a second). The ticker runs while the
-    // image keeps changing and stops at the first tick without a change, so
-    // during a run this only sets a flag and never allocates.
+    // ticker. The ticker runs while the image keeps changing and stops at the
+    // first tick without a change, so during a run this only sets a flag and
+    // never allocates.
     void geaendert() override {
         m_geaendert = true;
         tickerSicherstellen();
     }
     // Repaint now, e.g. when a run stops or the canvas is cleared.
     void sofortZeigen() override;
+
+    // The ticker's interval in ms: the measured cost of a repaint (paint and
+    // flush to the screen) is kept at about 3% of the time, between 16 ms
+    // (a screen shows no more) and 50 ms (20 repaints a second).
+    int neuzeichnenAbstand() const;
+    static int abstandFuer(double malMs);
 
 signals:
     void mausRunter(int knopf, float x, float y);
@@ -78,5 +87,10 @@ private:
     int m_modus = modusKopie;
     QRgb m_vordergrund = qRgb(0, 0, 0);
     bool m_geaendert = false;     // changed since the last repaint
+    bool m_ganz = false;          // ... beyond the rows the engine marks
     QTimer* m_takt = nullptr;
+    // The last few repaint costs: their median sets the interval, so one
+    // repaint slowed by another process does not.
+    double m_malMs[5] = {};
+    int m_malZahl = 0;
 };
