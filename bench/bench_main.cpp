@@ -2,11 +2,11 @@
 // real run path (engine + canvas in a shown window + Qt event loop +
 // repaints), for each preset, colour index and canvas size.
 //
-//   varnoth_bench [--ci=0,3,6] [--sekunden=0.25] SIZE...
+//   varnoth_bench [--ci=0,3,6] [--sekunden=0.15] SIZE...
 //
 // SIZE is the canvas's inner size in logical pixels; run under
 // QT_SCALE_FACTOR=2 the rows are marked px=SIZE@2. Each ratio is the median
-// of five interleaved repetitions (bare, run, bare, run, ...), so a change in
+// of nine interleaved repetitions (bare, run, bare, run, ...), so a change in
 // the machine's load hits both sides alike. Last lines, one per case:
 //   ratio <preset> ci=<c> px=<size> <median of run/bare>
 //   pps <preset> ci=<c> px=<size> <points per second of the run path>
@@ -42,7 +42,7 @@ const Vorgabe vorgaben[] = {
     {"Muster1", {0, 1, 0, 0, 0, -1, 10, 0, -5, -1}, 0, 0, 0.25},
 };
 
-constexpr int wiederholungen = 5;
+constexpr int wiederholungen = 9;
 
 // Process CPU time: the figures stay comparable when other processes share
 // the machine, and work Qt hands to its own threads (image conversion) is
@@ -140,15 +140,7 @@ struct Ergebnis {
     double verhaeltnis, pps;
 };
 
-// Mean time of one synchronous repaint (paint and flush), for the report.
-double malMs(Leinwand& l) {
-    QElapsedTimer uhr;
-    uhr.start();
-    for (int i = 0; i < 10; ++i) l.repaint();
-    return static_cast<double>(uhr.nsecsElapsed()) * 1e-7;
-}
-
-Ergebnis messen(QWidget& fenster, Leinwand& leinwand, const Vorgabe& v, int ci, double dauer,
+Ergebnis messen(Leinwand& leinwand, const Vorgabe& v, int ci, double dauer,
                 const std::string& px) {
     double werte[14];
     std::copy(std::begin(v.f), std::end(v.f), werte);
@@ -175,28 +167,35 @@ Ergebnis messen(QWidget& fenster, Leinwand& leinwand, const Vorgabe& v, int ci, 
     std::vector<double> verhaeltnisse, pps;
     const int maleVorher = maler.anzahl;
     double runSek = 0;
+    QElapsedTimer wand;
+    qint64 wandNs = 0;
     for (int i = 0; i < wiederholungen; ++i) {
         const double b = nackt(v, n, dauer);
         const double a = cpuSekunden();
+        wand.start();
         const double r = echt(n, dauer);
+        wandNs += wand.nsecsElapsed();
         runSek += cpuSekunden() - a;
         verhaeltnisse.push_back(r / b);
         pps.push_back(r);
     }
     const int male = maler.anzahl - maleVorher;
+    // The canvas's own measure of a repaint of the rows the run drew in.
+    const double ms = leinwand.malKosten();
     haupt_mod::laeuft = 0;
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the driver stops
     leinwand.removeEventFilter(&maler);
-    const double ms = malMs(leinwand);
     const std::string fall = std::string(v.name) + " ci=" + std::to_string(ci) + " px=" + px;
-    std::printf("%-28s bare %6.1f M/s  run %6.1f M/s  ratio %.3f  (%.3f..%.3f)  repaints %4.1f/s "
-                "every %d ms, %.2f ms each: %.1f%% of the run\n",
+    // Repaints per second of the clock on the wall (the ticker's time); the
+    // share is of the run's CPU time.
+    std::printf("%-24s bare %6.1f M/s  run %6.1f M/s  ratio %.3f (%.3f..%.3f)  repaints %4.1f/s, "
+                "every %d ms, %.3f ms each: %.2f%% of the run\n",
                 fall.c_str(), median(pps) / median(verhaeltnisse) * 1e-6, median(pps) * 1e-6,
                 median(verhaeltnisse), *std::min_element(verhaeltnisse.begin(), verhaeltnisse.end()),
-                *std::max_element(verhaeltnisse.begin(), verhaeltnisse.end()), male / runSek,
-                leinwand.neuzeichnenAbstand(), ms, 100.0 * male * ms * 1e-3 / runSek);
+                *std::max_element(verhaeltnisse.begin(), verhaeltnisse.end()),
+                male / (static_cast<double>(wandNs) * 1e-9), leinwand.neuzeichnenAbstand(), ms,
+                100.0 * male * ms * 1e-3 / runSek);
     std::fflush(stdout);
-    (void)fenster;
     return {fall, median(verhaeltnisse), median(pps)};
 }
 
@@ -220,7 +219,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::vector<int> farbindizes{0, 3, 6};
     std::vector<int> groessen;
-    double dauer = 0.25;
+    double dauer = 0.15;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--ci=", 0) == 0) farbindizes = liste(argv[i] + 5);
@@ -256,7 +255,7 @@ int main(int argc, char** argv) {
         }
         for (const Vorgabe& v : vorgaben)
             for (int ci : farbindizes)
-                ergebnisse.push_back(messen(fenster, *leinwand, v, ci, dauer, px));
+                ergebnisse.push_back(messen(*leinwand, v, ci, dauer, px));
     }
     std::printf("\n");
     for (const Ergebnis& e : ergebnisse) {

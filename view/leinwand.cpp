@@ -105,6 +105,15 @@ int Leinwand::abstandFuer(double malMs) {
 
 int Leinwand::neuzeichnenAbstand() const { return m_takt->interval(); }
 
+double Leinwand::malKosten() const {
+    const int n = std::min(m_malZahl, 5);
+    if (n == 0) return 0;
+    double kosten[5];
+    std::copy(m_malMs, m_malMs + n, kosten);
+    std::nth_element(kosten, kosten + n / 2, kosten + n);
+    return kosten[n / 2];
+}
+
 void Leinwand::tick() {
     if (!m_geaendert) {
         m_takt->stop();
@@ -130,11 +139,7 @@ void Leinwand::tick() {
     uhr.start();
     repaint(bereich);
     m_malMs[m_malZahl++ % 5] = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
-    double kosten[5];
-    const int n = std::min(m_malZahl, 5);
-    std::copy(m_malMs, m_malMs + n, kosten);
-    std::nth_element(kosten, kosten + n / 2, kosten + n);
-    const int abstand = abstandFuer(kosten[n / 2]);
+    const int abstand = abstandFuer(malKosten());
     // Setting the interval restarts the timer; only when it really changes.
     if (abstand != m_takt->interval()) m_takt->setInterval(abstand);
 }

@@ -63,6 +63,7 @@ public:
     // (a screen shows no more) and 50 ms (20 repaints a second).
     int neuzeichnenAbstand() const;
     static int abstandFuer(double malMs);
+    double malKosten() const;  // the median of the last repaints, in ms
 
 signals:
     void mausRunter(int knopf, float x, float y);
