@@ -4,6 +4,7 @@
 #include "engine/zustand.h"
 #include "view/leinwand.h"
 
+#include <cmath>
 #include <utility>
 
 namespace skala {
@@ -46,6 +47,24 @@ void skalaAnfang() {
 Bereich frischeAnsicht(double z) {
     return rechteck(-haupt_mod::grundBreite * z / 2, haupt_mod::grundBreite * z / 2,
                     -haupt_mod::grundHoehe * z / 2, haupt_mod::grundHoehe * z / 2);
+}
+
+namespace {
+// Below this magnitude a double rounds to a finite single; at and above it
+// the conversion would overflow (and is undefined in C++), so the value is
+// tested before it is converted: FLT_MAX plus half its unit in the last place.
+constexpr double einfachGrenze = 0x1.ffffffp+127;
+
+bool einfachEndlich(double v) { return std::fabs(v) < einfachGrenze; }
+
+bool einfachNormal(double v) {
+    return einfachEndlich(v) && std::fpclassify(static_cast<float>(v)) == FP_NORMAL;
+}
+}  // namespace
+
+bool darstellbar(const Bereich& b) {
+    return einfachNormal(b[1] - b[0]) && einfachNormal(-(b[3] - b[2])) && einfachEndlich(b[0]) &&
+           einfachEndlich(b[3]);
 }
 
 void rahmenZiehen(float px, float py, int16_t neu) {

@@ -27,6 +27,13 @@ void skalaVerkleinern(double f);
 void skalaAnfang();  // the caller shows the bounds, as after every change
 Bereich frischeAnsicht(double zoom);
 
+// Whether the canvas can take b as its scale. skalaSetzen hands it left,
+// top, width and -height in single precision: all four must be finite there,
+// and width and height must be normal numbers (not 0, not subnormal), or the
+// canvas maps every point to nowhere. A view that single precision resolves
+// only coarsely is still fine. Every command that sets a view asks this first.
+bool darstellbar(const Bereich& b);
+
 void rahmenZiehen(float px, float py, int16_t neu);
 Bereich rahmenRechteck();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/zustand.h"
+#include "tests/tabelle.h"
 #include "tests/view/hilfen.h"
 
 namespace {
@@ -209,5 +210,59 @@ TEST_F(Skala, SkalaAnfangAufFrischerLeinwand) {
     }
     skala::leinwandSetzen(&leinwand);
 }
+
+}  // namespace
+
+// Whether the canvas can take a view: the values skalaSetzen hands it in
+// single precision must be finite, width and height normal (not 0, not
+// subnormal). Limits by hand: the smallest normal single is
+// 1.1754943508222875e-38 (0x1p-126), the largest 3.4028234663852886e38
+// (0x1.fffffep+127); a double rounds to that largest single below
+// 0x1.ffffffp+127, half a unit above it, and to infinity from there on.
+namespace {
+
+struct DarstellbarFall {
+    const char* name;
+    Bereich b;
+    bool darstellbar;
+};
+
+void PrintTo(const DarstellbarFall& f, std::ostream* os) { *os << f.name; }
+
+class Darstellbar : public ::testing::TestWithParam<DarstellbarFall> {};
+
+TEST_P(Darstellbar, NachEinfacherGenauigkeit) {
+    EXPECT_EQ(skala::darstellbar(GetParam().b), GetParam().darstellbar);
+}
+
+const double nan = std::nan("");
+
+const DarstellbarFall darstellbarFaelle[] = {
+    {"square view", {-20, 20, -20, 20}, true},
+    {"twips at start", {0, 5940, 0, 5940}, true},
+    {"reversed by a negative zoom", {20, -20, 20, -20}, true},
+    {"deep zoom resolved coarsely", {1, 1 + 1e-10, -1e-10, 0}, true},
+    {"zero width", {1, 1, 0, 1}, false},
+    {"zero height", {0, 1, 5, 5}, false},
+    {"width all zero", {0, 0, 0, 0}, false},
+    {"smallest normal width", {0, 0x1p-126, 0, 1}, true},
+    {"smallest normal height", {0, 1, -0x1p-126, 0}, true},
+    {"width just below smallest normal", {0, 1.17e-38, 0, 1}, false},
+    {"subnormal height", {0, 1, 0, 1e-40}, false},
+    {"width vanishing in single", {-2e-48, 2e-48, -2e-48, 2e-48}, false},
+    {"largest single width", {0, 0x1.fffffep+127, 0, 1}, true},
+    {"width rounding down to largest single", {0, 0x1.fffffe8p+127, 0, 1}, true},
+    {"width half way to infinity", {0, 0x1.ffffffp+127, 0, 1}, false},
+    {"height beyond single", {0, 1, -2e38, 2e38}, false},
+    {"width beyond double", {-1e308, 1e308, 0, 1}, false},
+    {"left beyond single", {-4e38, -3.9e38, 0, 1}, false},
+    {"top beyond single", {0, 1, 3.9e38, 4e38}, false},
+    {"right beyond single is not handed over", {3e38, 3.5e38, 0, 1}, true},
+    {"not a number", {0, nan, 0, 1}, false},
+    {"top not a number", {0, 1, 0, nan}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Darstellbar, ::testing::ValuesIn(darstellbarFaelle),
+                         tabelle::NachName{});
 
 }  // namespace

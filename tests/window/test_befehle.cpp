@@ -6,9 +6,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <ostream>
 
 #include "engine/zustand.h"
 #include "engine/fraktal.h"
+#include "tests/tabelle.h"
 #include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
@@ -305,5 +307,250 @@ TEST_F(Befehle, VerweigerteEingabeImLaufLaesstDenLaufWeiterlaufen) {
         EXPECT_EQ(nachher.eingabe, vorher.eingabe);
         hilfe::felder(gut);
     }
+    anhaltenUndWarten();
+}
+
+// Views single precision cannot hold. The canvas of the 800 x 600 screen is
+// 400 pixels (396 inside), so a fresh view is 400 * zoom wide and high. The
+// canvas takes widths and heights from the smallest normal single,
+// 1.17549435e-38, to the largest, 3.40282347e38.
+namespace {
+
+const QString zoomZuKlein = QString::fromUtf8(
+    "Der Wert im Feld „Grundzoom“ ist zu klein: Die Ansicht wäre zu eng, um sie auf der "
+    "Zeichenfläche darzustellen.");
+const QString zoomZuGross = QString::fromUtf8(
+    "Der Wert im Feld „Grundzoom“ ist zu groß: Die Ansicht wäre zu weit, um sie auf der "
+    "Zeichenfläche darzustellen.");
+const QString nichtWeiter = QString::fromUtf8(
+    "Das Bild lässt sich nicht weiter verkleinern: Die Ansicht wäre zu weit, um sie auf der "
+    "Zeichenfläche darzustellen.");
+const QString ausschnittZuKlein = QString::fromUtf8(
+    "Der markierte Ausschnitt ist zu klein, um ihn auf der Zeichenfläche darzustellen. Bitte "
+    "einen größeren Ausschnitt markieren.");
+
+struct ZoomFall {
+    const char* name;
+    const char* zoom;
+    const QString* meldung;  // nullptr: taken
+    double xmax;             // the fresh view's right edge when taken
+};
+
+void PrintTo(const ZoomFall& f, std::ostream* os) { *os << f.name; }
+
+const ZoomFall zoomFaelle[] = {
+    // 400 * 1E-50 = 4E-48 is 0 in single precision.
+    {"vanishing", "1E-50", &zoomZuKlein, 0},
+    // 400 * 1E-41 = 4E-39 and 400 * 2.9E-41 = 1.16E-38 are subnormal.
+    {"subnormal", "1E-41", &zoomZuKlein, 0},
+    {"just below normal", "2,9E-41", &zoomZuKlein, 0},
+    {"negative subnormal", "-1E-41", &zoomZuKlein, 0},
+    // 400 * 1E37 = 4E39 and 400 * 8.51E35 = 3.404E38 exceed the largest single.
+    {"too wide", "1E37", &zoomZuGross, 0},
+    {"just too wide", "8,51E35", &zoomZuGross, 0},
+    {"negative too wide", "-1E37", &zoomZuGross, 0},
+    {"beyond double", "1E307", &zoomZuGross, 0},
+    // Taken: 1.2E-38, 4E-38, 4E37 and 3.4E38; half of each is the right edge.
+    {"smallest taken", "3E-41", nullptr, 6e-39},
+    {"deep", "1E-40", nullptr, 2e-38},
+    {"wide", "1E35", nullptr, 2e37},
+    {"widest taken", "8,5E35", nullptr, 1.7e38},
+    {"widest taken reversed", "-8,5E35", nullptr, -1.7e38},
+};
+
+class ZoomGrenze : public hilfe::MitFenster, public ::testing::WithParamInterface<ZoomFall> {};
+
+// Refused while stopped with a marking: nothing at all changes, and the
+// marking still zooms afterwards.
+TEST_P(ZoomGrenze, NeustartVerweigertOderNimmt) {
+    const ZoomFall& fall = GetParam();
+    ASSERT_EQ(haupt_mod::grundBreite, 400);
+    ASSERT_EQ(haupt_mod::grundHoehe, 400);
+    hilfe::klick(0);
+    hilfe::takte(5);
+    anhaltenUndWarten();
+    ziehen({40, 40}, {120, 90});
+    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    const QStringList felder = hilfe::felderLesen();
+
+    haupt_mod::fenster().txtF01[fraktal::Grundzoom]->setText(QString::fromUtf8(fall.zoom));
+    hilfe::Beantworter antwort;
+    hilfe::klick(0);
+    hilfe::takte(3);
+    if (fall.meldung) {
+        ASSERT_EQ(antwort.boxen.size(), 1);
+        EXPECT_EQ(antwort.boxen[0].text, *fall.meldung);
+        EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
+        EXPECT_TRUE(antwort.boxen[0].nurOk);
+        const Schnappschuss nachher = Schnappschuss::jetzt();
+        EXPECT_EQ(nachher.bild, vorher.bild);
+        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+        EXPECT_EQ(nachher.rahmen, vorher.rahmen);
+        EXPECT_EQ(nachher.laeuft, 0);
+        EXPECT_EQ(nachher.rahmenGezeichnet, -1);
+        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+        EXPECT_EQ(nachher.hinweis, vorher.hinweis);
+        EXPECT_EQ(nachher.faktor, vorher.faktor);
+        EXPECT_EQ(nachher.eingabe, vorher.eingabe);
+        EXPECT_EQ(nachher.xn, vorher.xn);
+        QStringList erwartet = felder;
+        erwartet[fraktal::Grundzoom] = QString::fromUtf8(fall.zoom);
+        EXPECT_EQ(hilfe::felderLesen(), erwartet);
+        const skala::Bereich markiert = skala::rahmenRechteck();
+        hilfe::klick(3);
+        EXPECT_EQ(skala::ansicht, markiert);
+    } else {
+        EXPECT_TRUE(antwort.boxen.isEmpty());
+        EXPECT_EQ(haupt_mod::laeuft, -1);
+        EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
+        EXPECT_DOUBLE_EQ(skala::ansicht[1], fall.xmax);
+        EXPECT_DOUBLE_EQ(skala::ansicht[0], -fall.xmax);
+        EXPECT_DOUBLE_EQ(skala::ansicht[3], fall.xmax);
+        EXPECT_TRUE(zeigtGrenzen(skala::ansicht));
+    }
+    anhaltenUndWarten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, ZoomGrenze, ::testing::ValuesIn(zoomFaelle),
+                         tabelle::NachName{});
+
+QStringList mitZoom(const char* zoom) {
+    QStringList t = hilfe::felderLesen();
+    t[fraktal::Grundzoom] = QString::fromUtf8(zoom);
+    return t;
+}
+
+}  // namespace
+
+// Zoom 0.1 gives a view 40 wide; each Verkl. 1/10 makes it ten times wider.
+// 36 presses give 4E37; the 37th would give 4E38, beyond single precision.
+TEST_F(Befehle, VerkleinernBisZurGrenzeDerEinfachenGenauigkeit) {
+    hilfe::felder(mitZoom("0,1"));
+    hilfe::klick(0);
+    hilfe::Beantworter antwort;
+    for (int i = 1; i <= 36; ++i) {
+        hilfe::klick(2);
+        hilfe::takte(1);
+    }
+    EXPECT_TRUE(antwort.boxen.isEmpty());
+    EXPECT_NEAR(skala::ansicht[1], 2e37, 2e37 * 1e-13);
+    hilfe::takte(3);
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    hilfe::klick(2);
+    ASSERT_EQ(antwort.boxen.size(), 1);
+    EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
+    EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
+    hilfe::takte(3);
+    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+    EXPECT_EQ(nachher.laeuft, -1) << "the run was stopped";
+    EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+    EXPECT_EQ(haupt_mod::fenster().pct01->skalaBreite(), static_cast<float>(vorher.ansicht[1] * 2));
+    anhaltenUndWarten();
+}
+
+// During a run: the refused widening neither clears nor restarts; the
+// orbit goes on from where it was. Zoom 1E35 gives 4E37; 1/2 takes it to
+// 8E37, 1.6E38 and 3.2E38, and the next would be 6.4E38.
+TEST_F(Befehle, VerweigertesVerkleinernImLaufLaesstDenLaufWeiterlaufen) {
+    hilfe::felder(fixpunkt(10, 5, 1e35));
+    hilfe::klick(0);
+    hilfe::takte(3);
+    hilfe::Beantworter antwort;
+    hilfe::klick(2);  // 4E38
+    ASSERT_EQ(antwort.boxen.size(), 1);
+    EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
+    EXPECT_DOUBLE_EQ(skala::ansicht[1], 2e37);
+    for (double xmax : {4e37, 8e37, 1.6e38}) {
+        hilfe::klick(1);
+        EXPECT_DOUBLE_EQ(skala::ansicht[1], xmax);
+    }
+    EXPECT_EQ(antwort.boxen.size(), 1);
+    hilfe::takte(3);
+    // Draw a mark of our own: a restart would clear it.
+    haupt_mod::fenster().pct01->punkt(0, 0, qRgb(1, 2, 3));
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    hilfe::klick(1);  // 6.4E38
+    ASSERT_EQ(antwort.boxen.size(), 2);
+    EXPECT_EQ(antwort.boxen[1].text, nichtWeiter);
+    hilfe::takte(3);
+    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+    EXPECT_EQ(nachher.laeuft, -1);
+    EXPECT_TRUE(hilfe::teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
+    EXPECT_EQ(fraktal::faktor[0], 10);
+    anhaltenUndWarten();
+}
+
+// Stopped with a marking: the refused widening keeps the marking, the
+// picture and the stopped state.
+TEST_F(Befehle, VerweigertesVerkleinernImHaltBehaeltDieMarkierung) {
+    hilfe::felder(mitZoom("8,5E35"));  // 3.4E38 wide: no widening fits
+    hilfe::klick(0);
+    hilfe::takte(3);
+    anhaltenUndWarten();
+    ziehen({40, 40}, {120, 90});
+    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
+    for (int knopf : {1, 2}) {
+        SCOPED_TRACE(knopf);
+        const Schnappschuss vorher = Schnappschuss::jetzt();
+        hilfe::Beantworter antwort;
+        hilfe::klick(knopf);
+        ASSERT_EQ(antwort.boxen.size(), 1);
+        EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
+        hilfe::takte(3);
+        const Schnappschuss nachher = Schnappschuss::jetzt();
+        EXPECT_EQ(nachher.bild, vorher.bild);
+        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+        EXPECT_EQ(nachher.rahmen, vorher.rahmen);
+        EXPECT_EQ(nachher.rahmenGezeichnet, -1);
+        EXPECT_EQ(nachher.laeuft, 0);
+        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+        EXPECT_EQ(nachher.xn, vorher.xn);
+    }
+}
+
+// Zoom 5E-41 gives a view 2E-38 wide, 5.05E-41 a pixel inside the canvas.
+// A marking 200 pixels across is about 1.01E-38 wide, below the smallest
+// normal single: refused. The whole canvas, 395 pixels, is about 1.99E-38:
+// taken.
+TEST_F(Befehle, RestartMitZuKleinemRahmenVerweigert) {
+    hilfe::felder(mitZoom("5E-41"));
+    hilfe::klick(0);
+    hilfe::takte(3);
+    anhaltenUndWarten();
+    ziehen({100, 100}, {300, 300});
+    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    {
+        hilfe::Beantworter antwort;
+        hilfe::klick(3);
+        ASSERT_EQ(antwort.boxen.size(), 1);
+        EXPECT_EQ(antwort.boxen[0].text, ausschnittZuKlein);
+        EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
+    }
+    hilfe::takte(3);
+    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_EQ(nachher.bild, vorher.bild) << "marking erased or canvas changed";
+    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+    EXPECT_EQ(nachher.rahmen, vorher.rahmen);
+    EXPECT_EQ(nachher.rahmenGezeichnet, -1);
+    EXPECT_EQ(nachher.laeuft, 0);
+    EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+    EXPECT_EQ(nachher.xn, vorher.xn);
+
+    ziehen({0, 0}, {395, 395});
+    const skala::Bereich ganz = skala::rahmenRechteck();
+    hilfe::Beantworter antwort;
+    hilfe::klick(3);
+    EXPECT_TRUE(antwort.boxen.isEmpty());
+    EXPECT_EQ(skala::ansicht, ganz);
+    EXPECT_EQ(haupt_mod::laeuft, -1);
     anhaltenUndWarten();
 }
