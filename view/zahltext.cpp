@@ -4,10 +4,16 @@
 #include <cmath>
 
 QString zahlText(double v) {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
     if (v == 0) v = 0;  // no "-0"
-    return l.toString(v, 'G', 15);
+    // Plain ASCII digits and "-", whatever the locale writes (a Swedish
+    // U+2212 minus, Arabic-Indic digits): the bounds are copied into the
+    // parameter fields, and those read only these. Of the locale only the
+    // decimal separator is taken, and only as far as the fields read it back
+    // ("," becomes "." there); any other separator (the Arabic U+066B) is
+    // written as ".".
+    QString s = QString::number(v, 'G', 15);
+    if (QLocale().decimalPoint() == QLatin1String(",")) s.replace(u'.', u',');
+    return s;
 }
 
 QString kurzText(float v) {

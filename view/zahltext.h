@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
 
-// The default text form of a double: the user's decimal separator, up to 15
-// significant digits, no leading blank, a zero kept before the point.
+// The default text form of a double: ASCII digits and "-" in any locale, the
+// user's decimal separator ("," or "."; any other is written "."), up to 15
+// significant digits, no leading blank, a zero kept before the point, and an
+// exponent form ("-1E+20", "1E-05") for very large and very small magnitudes.
+// A parameter field reads the text back to the same value.
 QString zahlText(double v);
 
 // The invariant short form of a single: "." always, a blank before values of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "control/haupt_mod.h"
+#include "engine/fraktal.h"
 #include "tests/window/fenster_hilfe.h"
 
 namespace {
@@ -30,6 +31,26 @@ TEST_F(Abmessungen, ZeigenJedeGrenzeVonIhremAnfangAn) {
     QLocale::setDefault(vorher);
     EXPECT_EQ(grenzfelder(), (QStringList{"-20", "20", "0.5", "-1E+20"}));
     for (QLineEdit* e : fenster().txt_text1) EXPECT_EQ(e->cursorPosition(), 0);
+}
+
+TEST_F(Abmessungen, GrenzeInsParameterfeldKopiertGiltUnveraendert) {
+    // A Swedish locale writes its minus as U+2212; the bounds keep "-" and
+    // take only the ",". Copied into the zoom field, a bound reads back as
+    // itself, so Neustart makes a view of it.
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QStringLiteral("sv_SE")));
+    haupt_mod::abmessungenZeigen(skala::rechteck(-0.25, 20, -1e-20, 1.5e20));
+    QLocale::setDefault(vorher);
+    EXPECT_EQ(grenzfelder(), (QStringList{"-0,25", "20", "-1E-20", "1,5E+20"}));
+
+    QStringList felder = hilfe::felderLesen();
+    felder[fraktal::Grundzoom] = fenster().txt_text1[0]->text();
+    hilfe::felder(felder);
+    hilfe::klick(0);
+    // 400 pixels at -0.25: the view turned by half a turn, 50 on each side.
+    EXPECT_EQ(skala::ansicht, (skala::Bereich{50, -50, 50, -50}));
+    hilfe::klick(4);
+    EXPECT_TRUE(hilfe::bisGestoppt());
 }
 
 }  // namespace
