@@ -36,6 +36,8 @@ public:
     QLineEdit* txt_Datei = nullptr;
 
     void zeige();
+    // Tells the user that a drive did not answer in time.
+    void keineAntwort(const QString& laufwerk);
 
 signals:
     // OK was pressed: the choice is remembered, the dialog still open.

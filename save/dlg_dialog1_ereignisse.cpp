@@ -5,6 +5,7 @@
 
 #include "save/dateiliste.h"
 #include "save/dateipfad.h"
+#include "save/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
@@ -27,8 +28,16 @@ void dlg_Dialog1::zeige() {
 }
 
 void dlg_Dialog1::laufwerkGeaendert(const QString& wurzel) {
-    QString grund;
-    if (!txt_Dir1->setzeWurzel(wurzel, &grund)) {
+    // The drive is touched for the first time now, on a thread of its own:
+    // one that does not answer in time leaves the lists where they were.
+    const dateisystem::Pruefung p = dateisystem::pruefenMitFrist(wurzel);
+    if (p.art == dateisystem::Pruefung::keineAntwort) {
+        txt_Drive1->zuruecknehmen();
+        keineAntwort(wurzel);
+        return;
+    }
+    QString grund = p.grund;
+    if (p.art == dateisystem::Pruefung::fehler || !txt_Dir1->setzeWurzel(wurzel, &grund)) {
         // The lists stay where they were.
         txt_Drive1->zuruecknehmen();
         nichtOffen(wurzel, grund);
@@ -44,6 +53,13 @@ void dlg_Dialog1::nichtOffen(const QString& pfad, const QString& grund) {
     QMessageBox meldung(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
                             pfad + QLatin1Char('\n') + grund,
+                        QMessageBox::Ok, this);
+    meldung.exec();
+}
+
+void dlg_Dialog1::keineAntwort(const QString& laufwerk) {
+    QMessageBox meldung(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("Das Laufwerk \u201E%1\u201C antwortet nicht.").arg(laufwerk),
                         QMessageBox::Ok, this);
     meldung.exec();
 }

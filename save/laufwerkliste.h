@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The drive list: the roots of the readable volumes (see dateisystem).
+// The drive list: the mount points of the mount table (see dateisystem).
+// Listing touches none of them; a drive is opened only when chosen.
 class LaufwerkListe : public QComboBox {
     Q_OBJECT
 public:

@@ -94,6 +94,14 @@ void VerzeichnisListe::auffuellen() {
 void VerzeichnisListe::eintragOeffnen(QListWidgetItem* e) {
     if (!e) return;
     const QString ziel = e->data(pfadRolle).toString();
-    QString grund;
-    if (!setzePfad(ziel, &grund)) emit nichtOffen(ziel, grund);
+    // The entry may be a mount point that does not answer: it is tried on a
+    // thread of its own first, and the list stays if the answer is late.
+    const dateisystem::Pruefung p = dateisystem::pruefenMitFrist(ziel);
+    if (p.art == dateisystem::Pruefung::keineAntwort) {
+        emit nichtOffen(ziel, QStringLiteral("Das Verzeichnis antwortet nicht."));
+        return;
+    }
+    QString grund = p.grund;
+    if (p.art == dateisystem::Pruefung::fehler || !setzePfad(ziel, &grund))
+        emit nichtOffen(ziel, grund);
 }
