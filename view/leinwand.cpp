@@ -100,7 +100,7 @@ void Leinwand::tickerSicherstellen() {
 }
 
 int Leinwand::abstandFuer(double malMs) {
-    return std::clamp(static_cast<int>(std::ceil(malMs / 0.03)), 16, 50);
+    return std::clamp(static_cast<int>(std::ceil(malMs / 0.015)), 16, 50);
 }
 
 int Leinwand::neuzeichnenAbstand() const { return m_takt->interval(); }

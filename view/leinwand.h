@@ -59,7 +59,8 @@ public:
     void sofortZeigen() override;
 
     // The ticker's interval in ms: the measured cost of a repaint (paint and
-    // flush to the screen) is kept at about 3% of the time, between 16 ms
+    // flush to the screen) is kept at 1.5% of the time (a run may lose 3% to
+    // repaints, and the rest of its path costs too), between 16 ms
     // (a screen shows no more) and 50 ms (20 repaints a second).
     int neuzeichnenAbstand() const;
     static int abstandFuer(double malMs);
