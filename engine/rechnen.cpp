@@ -47,10 +47,10 @@ uint64_t mischen(uint64_t& z) {
     return r ^ (r >> 31);
 }
 
-int kanal(uint64_t& z) {
-    const double r = static_cast<double>(mischen(z) >> 11) * 0x1.0p-53;  // [0, 1)
-    return static_cast<int>(r * 256);
-}
+// A uniform number in [0, 1) from the top 53 bits, times 256, cut to an
+// integer: exactly the top 8 bits. Taken directly, without the floating
+// point steps a two-point batch would otherwise pay for three times.
+int kanal(uint64_t& z) { return static_cast<int>(mischen(z) >> 56); }
 
 void farbeWaehlen() {
     uint64_t samen = g_samen();
