@@ -17,6 +17,8 @@ Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_takt = new QTimer(this);
     m_takt->setInterval(16);
+    // A coarse timer may fire 5% late; the picture must change 20 times a second.
+    m_takt->setTimerType(Qt::PreciseTimer);
     connect(m_takt, &QTimer::timeout, this, &Leinwand::tick);
     m_bild = QImage(1, 1, QImage::Format_RGB32);
     m_bild.fill(hintergrund());
@@ -100,7 +102,7 @@ void Leinwand::tickerSicherstellen() {
 }
 
 int Leinwand::abstandFuer(double malMs) {
-    return std::clamp(static_cast<int>(std::ceil(malMs / 0.015)), 16, 50);
+    return std::clamp(static_cast<int>(std::ceil(malMs / 0.015)), 16, 45);
 }
 
 int Leinwand::neuzeichnenAbstand() const { return m_takt->interval(); }

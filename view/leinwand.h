@@ -61,7 +61,8 @@ public:
     // The ticker's interval in ms: the measured cost of a repaint (paint and
     // flush to the screen) is kept at 1.5% of the time (a run may lose 3% to
     // repaints, and the rest of its path costs too), between 16 ms
-    // (a screen shows no more) and 50 ms (20 repaints a second).
+    // (a screen shows no more) and 45 ms (over 20 repaints a second, even
+    // when a batch holds the ticker up a little).
     int neuzeichnenAbstand() const;
     static int abstandFuer(double malMs);
     double malKosten() const;  // the median of the last repaints, in ms

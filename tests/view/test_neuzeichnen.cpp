@@ -19,11 +19,12 @@ struct AbstandFall {
     int abstand;
 };
 
-// The cost kept at 1.5% of the interval, between 16 and 50 ms:
-// 0.31 / 0.015 = 20.7 -> 21, 0.46 / 0.015 = 30.7 -> 31, 0.74 / 0.015 = 49.3 -> 50.
+// The cost kept at 1.5% of the interval, between 16 and 45 ms:
+// 0.31 / 0.015 = 20.7 -> 21, 0.46 / 0.015 = 30.7 -> 31, 0.64 / 0.015 = 42.7 -> 43,
+// 0.74 / 0.015 = 49.3 -> 45.
 TEST(NeuzeichnenAbstand, FolgtDenKosten) {
-    const AbstandFall faelle[] = {{0.0, 16}, {0.1, 16}, {0.31, 21}, {0.46, 31},
-                                  {0.74, 50}, {2.0, 50}, {40.0, 50}};
+    const AbstandFall faelle[] = {{0.0, 16}, {0.1, 16}, {0.31, 21}, {0.46, 31}, {0.64, 43},
+                                  {0.74, 45}, {2.0, 45}, {40.0, 45}};
     for (const AbstandFall& f : faelle)
         EXPECT_EQ(Leinwand::abstandFuer(f.malMs), f.abstand) << f.malMs << " ms";
 }
