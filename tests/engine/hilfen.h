@@ -73,6 +73,28 @@ inline void vorgabeLaden(const Vorgabe& v, int32_t n) {
     fraktal::yn = v.startY;
 }
 
+// The published splitmix64 step, written out here: the colour of a seed is
+// the top byte of its first three outputs as red, green and blue
+// (int(u * 256) for u = r / 2^64, taken from the top 53 bits, is exactly the
+// top 8 bits).
+inline uint32_t farbeAusSamen(uint64_t z) {
+    uint32_t kanaele[3];
+    for (uint32_t& k : kanaele) {
+        z += 0x9e3779b97f4a7c15ull;
+        uint64_t r = z;
+        r = (r ^ (r >> 30)) * 0xbf58476d1ce4e5b9ull;
+        r = (r ^ (r >> 27)) * 0x94d049bb133111ebull;
+        r ^= r >> 31;
+        k = static_cast<uint32_t>(r >> 56);
+    }
+    return 0xff000000u | (kanaele[0] << 16) | (kanaele[1] << 8) | kanaele[2];
+}
+
+// Seeds 0, 1, 2, ... injected with fraktal::samenquelleSetzen: one per
+// batch, so the count is the number of batches run.
+inline uint64_t gezaehlteStapel = 0;
+inline uint64_t zaehlSamen() { return gezaehlteStapel++; }
+
 // The engine's run driver, if one was ever made.
 inline QTimer* antrieb() {
     return QCoreApplication::instance()->findChild<QTimer*>(QStringLiteral("fraktal::antrieb"),

@@ -17,24 +17,9 @@ namespace {
 using testhilfe::gleicheBits;
 using testhilfe::Punkt;
 
-// splitmix64 written out, as published: the colour of a batch with seed s
-// takes the top byte of its first three outputs as red, green and blue.
-uint32_t farbeAusSamen(uint64_t s) {
-    uint32_t kanal[3];
-    for (uint32_t& k : kanal) {
-        s += 0x9e3779b97f4a7c15ull;
-        uint64_t r = s;
-        r = (r ^ (r >> 30)) * 0xbf58476d1ce4e5b9ull;
-        r = (r ^ (r >> 27)) * 0x94d049bb133111ebull;
-        r ^= r >> 31;
-        k = static_cast<uint32_t>(r >> 56);
-    }
-    return 0xff000000u | (kanal[0] << 16) | (kanal[1] << 8) | kanal[2];
-}
-
-// Seeds 0, 1, 2, ...: one per batch, so the count is the number of batches.
-uint64_t g_stapel = 0;
-uint64_t zaehlSamen() { return g_stapel++; }
+using testhilfe::farbeAusSamen;
+using testhilfe::zaehlSamen;
+uint64_t& g_stapel = testhilfe::gezaehlteStapel;
 
 Punkt punktNr(const testhilfe::Vorgabe& v, int64_t nr) {
     Punkt p{v.startX, v.startY};

@@ -1,5 +1,6 @@
 // The iteration, the divergence exit and the run loop.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -283,40 +284,21 @@ TEST_F(Rechnen, OhneMeldungshakenKeineMeldung) {
     EXPECT_EQ(haupt_mod::laeuft, 0);
 }
 
-// The published splitmix64 step, written out here: the colour of a seed is
-// the top byte of its first three outputs (int(u * 256) for u = r / 2^64,
-// taken from the top 53 bits, is exactly the top 8 bits).
-uint32_t farbeAusSamen(uint64_t z) {
-    uint32_t kanaele[3];
-    for (uint32_t& k : kanaele) {
-        z += 0x9e3779b97f4a7c15ull;
-        uint64_t r = z;
-        r = (r ^ (r >> 30)) * 0xbf58476d1ce4e5b9ull;
-        r = (r ^ (r >> 27)) * 0x94d049bb133111ebull;
-        r ^= r >> 31;
-        k = static_cast<uint32_t>(r >> 56);
-    }
-    return 0xff000000u | (kanaele[0] << 16) | (kanaele[1] << 8) | kanaele[2];
-}
-
-uint64_t g_naechsterSamen = 0;
-uint64_t zaehlSamen() { return g_naechsterSamen++; }
-
 TEST_F(Rechnen, AufeinanderfolgendeStapelHabenVerschiedeneFarben) {
     // Seeds 0, 1, 2, ... injected: every batch's colour is known beforehand.
-    g_naechsterSamen = 0;
-    const fraktal::Samenquelle alt = fraktal::samenquelleSetzen(&zaehlSamen);
+    testhilfe::gezaehlteStapel = 0;
+    const fraktal::Samenquelle alt = fraktal::samenquelleSetzen(&testhilfe::zaehlSamen);
     vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
     haupt_mod::laeuft = -1;
     for (uint64_t i = 0; i < 1000; ++i) {
-        ASSERT_NE(farbeAusSamen(i), farbeAusSamen(i + 1)) << "seeds " << i << ", " << i + 1;
+        ASSERT_NE(testhilfe::farbeAusSamen(i), testhilfe::farbeAusSamen(i + 1)) << "seeds " << i << ", " << i + 1;
         ASSERT_TRUE(fraktal::stapel());
-        EXPECT_EQ(fraktal::farbe, farbeAusSamen(i)) << "batch " << i;
+        EXPECT_EQ(fraktal::farbe, testhilfe::farbeAusSamen(i)) << "batch " << i;
     }
     fraktal::samenquelleSetzen(alt);
     // By hand from the published first outputs of splitmix64 for seed 0
     // (e220a8397b1dcdaf, 6e789e6aa1b965f4, 06c45d188009454f).
-    EXPECT_EQ(farbeAusSamen(0), 0xffe26e06u);
+    EXPECT_EQ(testhilfe::farbeAusSamen(0), 0xffe26e06u);
 }
 
 TEST_F(Rechnen, UhrSamenGebenVerschiedeneFarben) {
@@ -346,37 +328,58 @@ TEST_F(Rechnen, StapelZeichnetInSeinerFarbe) {
     }
 }
 
-// Where in the orbit the engine stands: the index of (xn, yn), checked with
-// xAlt/yAlt; -1 if not found.
-long bahnIndex(const std::vector<testhilfe::Punkt>& b) {
-    for (size_t i = 1; i < b.size(); ++i) {
+// Runs over the event loop count their batches through injected seeds; the
+// orbit must then stand exactly that many whole batches from its start.
+class RechnenImLauf : public testhilfe::MitZiel {
+protected:
+    void SetUp() override {
+        MitZiel::SetUp();
+        testhilfe::gezaehlteStapel = 0;
+        altSamen = fraktal::samenquelleSetzen(&testhilfe::zaehlSamen);
+    }
+    void TearDown() override {
+        MitZiel::TearDown();
+        fraktal::samenquelleSetzen(altSamen);
+    }
+    static uint64_t stapel() { return testhilfe::gezaehlteStapel; }
+    // Turns of the event loop until more than `als` batches ran (10 s at most).
+    static void bisMehrAls(uint64_t als) {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (stapel() <= als && uhr.elapsed() < 10000) QCoreApplication::processEvents();
+    }
+    // The engine stands on point i of the orbit, come from point i - 1.
+    static testing::AssertionResult stehtAuf(const std::vector<testhilfe::Punkt>& b, size_t i) {
         if (gleicheBits(b[i].x, fraktal::xn) && gleicheBits(b[i].y, fraktal::yn) &&
             gleicheBits(b[i - 1].x, fraktal::xAlt) && gleicheBits(b[i - 1].y, fraktal::yAlt))
-            return static_cast<long>(i);
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "not on orbit point " << i;
     }
-    return -1;
-}
+    fraktal::Samenquelle altSamen = nullptr;
+};
 
-TEST_F(Rechnen, LaufUeberDieEreignisschleife) {
-    const auto b = bahn(testhilfe::teilchenspur, 20000);
+TEST_F(RechnenImLauf, LaufUeberDieEreignisschleife) {
     vorgabeLaden(testhilfe::teilchenspur, 9);  // ten points a batch
     haupt_mod::laeuft = -1;
     fraktal::rechnen();
     EXPECT_EQ(fraktal::xn, 0.0) << "rechnen must return at once, before any batch";
+    EXPECT_EQ(stapel(), 0u);
     EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
 
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    const long s1 = bahnIndex(b);
-    ASSERT_GT(s1, 0) << "no batch drawn";
-    EXPECT_EQ(s1 % 10, 0);
+    bisMehrAls(0);
+    const uint64_t k1 = stapel();
+    ASSERT_GT(k1, 0u) << "no batch drawn";
+    const auto b1 = bahn(testhilfe::teilchenspur, 10 * k1 + 1);
+    EXPECT_TRUE(stehtAuf(b1, 10 * k1));
     EXPECT_FALSE(gesetztePixel(bild()).empty());
 
-    // Anhalten: the flag is cleared between batches; no batch follows and the
+    // Anhalten: the flag is cleared between slices; no batch follows and the
     // driver stops.
     haupt_mod::laeuft = 0;
     const QImage angehalten = bild();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(bahnIndex(b), s1);
+    EXPECT_EQ(stapel(), k1);
+    EXPECT_TRUE(stehtAuf(b1, 10 * k1));
     EXPECT_EQ(bild(), angehalten);
     EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
     ASSERT_NE(testhilfe::antrieb(), nullptr);
@@ -390,16 +393,19 @@ TEST_F(Rechnen, LaufUeberDieEreignisschleife) {
     // Restart without marking: the same orbit goes on from where it stopped.
     haupt_mod::laeuft = -1;
     fraktal::rechnen();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    const long s2 = bahnIndex(b);
-    EXPECT_GT(s2, s1);
-    EXPECT_EQ((s2 - s1) % 10, 0);
+    bisMehrAls(k1);
+    haupt_mod::laeuft = 0;
+    const uint64_t k2 = stapel();
+    ASSERT_GT(k2, k1);
+    const auto b2 = bahn(testhilfe::teilchenspur, 10 * k2 + 1);
+    EXPECT_TRUE(stehtAuf(b2, 10 * k2));
     // The old points stay on the canvas; the new ones join them.
-    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, static_cast<size_t>(s2)));
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b2, 0, 10 * k2));
 }
 
-TEST_F(Rechnen, EinStapelJeRundeDerEreignisschleife) {
-    const auto b = bahn(testhilfe::teilchenspur, 20000);
+TEST_F(RechnenImLauf, JedeRundeGanzeStapel) {
+    // Each turn of the event loop runs at least one batch, and only whole
+    // batches: the orbit always stands on a batch boundary.
     vorgabeLaden(testhilfe::teilchenspur, 9);
     haupt_mod::laeuft = -1;
     fraktal::rechnen();
@@ -409,26 +415,24 @@ TEST_F(Rechnen, EinStapelJeRundeDerEreignisschleife) {
     zaehler.setInterval(0);
     QObject::connect(&zaehler, &QTimer::timeout, [&runden] { ++runden; });
     zaehler.start();
-    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 30; ++i) QCoreApplication::processEvents();
     zaehler.stop();
-    const long s = bahnIndex(b);
-    ASSERT_GT(s, 0);
-    const long stapel = s / 10;
-    EXPECT_GE(stapel, runden - 1);
-    EXPECT_LE(stapel, runden + 1);
+    haupt_mod::laeuft = 0;
+    const uint64_t k = stapel();
+    ASSERT_GT(runden, 10);
+    EXPECT_GE(k, static_cast<uint64_t>(runden - 1));
+    EXPECT_TRUE(stehtAuf(bahn(testhilfe::teilchenspur, 10 * k + 1), 10 * k));
 }
 
-TEST_F(Rechnen, NeuerLaufUebernimmtDenAlten) {
+TEST_F(RechnenImLauf, NeuerLaufUebernimmtDenAlten) {
     // A run of the Henon map is going; the gingerbread man is started over it
     // (startpunktSetzen + rechnen, as the commands do).
-    const auto alt = bahn(testhilfe::teilchenspur, 20000);
-    const auto neu = bahn(testhilfe::pfefferkuchenmann, 20000);
     ansichtSetzen(-20, 20, -20, 20);
     vorgabeLaden(testhilfe::teilchenspur, 9);
     haupt_mod::laeuft = -1;
     fraktal::rechnen();
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    ASSERT_GT(bahnIndex(alt), 0);
+    bisMehrAls(0);
+    ASSERT_GT(stapel(), 0u);
 
     double werte[14] = {};
     for (int i = 0; i < 10; ++i) werte[i] = testhilfe::pfefferkuchenmann.f[i];
@@ -440,24 +444,19 @@ TEST_F(Rechnen, NeuerLaufUebernimmtDenAlten) {
     haupt_mod::laeuft = -1;
     fraktal::rechnen();
     EXPECT_EQ(testhilfe::aktiveTreiber(), 1) << "only one driver";
+    const uint64_t vorher = stapel();  // no batch runs inside rechnen
 
-    int runden = 0;
-    QTimer zaehler;
-    zaehler.setInterval(0);
-    QObject::connect(&zaehler, &QTimer::timeout, [&runden] { ++runden; });
-    zaehler.start();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 30; ++i) {
         QCoreApplication::processEvents();
-        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);  // ours has no parent
+        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
     }
-    zaehler.stop();
-    const long s = bahnIndex(neu);
-    ASSERT_GT(s, 0) << "the new run did not draw";
-    EXPECT_EQ(s % 11, 0);
-    EXPECT_GE(s / 11, runden - 1);
-    EXPECT_LE(s / 11, runden + 1);
+    haupt_mod::laeuft = 0;
+    const uint64_t k = stapel() - vorher;
+    ASSERT_GT(k, 0u) << "the new run did not draw";
+    const auto neu = bahn(testhilfe::pfefferkuchenmann, 11 * k + 1);
+    EXPECT_TRUE(stehtAuf(neu, 11 * k));
     // Only the new orbit is on the canvas: the old run never drew again.
-    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(neu, 0, static_cast<size_t>(s)));
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(neu, 0, 11 * k));
 }
 
 TEST_F(Rechnen, NachAnhaltenUndNeustartNurEinTreiber) {

@@ -522,7 +522,10 @@ TEST_F(LeinwandNeuzeichnen, NachDemLaufIstDasLetzteBildGezeigt) {
         EXPECT_GE(mal.anzahl, 1);
         EXPECT_TRUE(bitGleich(mal.zuletzt, ende)) << "the final picture was not painted";
         if (fall.n == 1 && fall.anhalten) {
-            EXPECT_LT(mal.anzahl * 20, stapel) << "repaints are not throttled";
+            // Thousands of batches ran; the repaints follow the ticker, at
+            // most one per 16 ms of the run (and the final one).
+            EXPECT_GT(stapel, 20);
+            EXPECT_LE(mal.anzahl, uhr.elapsed() / 16 + 2) << "repaints are not throttled";
         }
         // And nothing keeps painting afterwards.
         warten(60);
