@@ -236,6 +236,22 @@ struct Schnappschuss {
     }
 };
 
+// A refusal while stopped with a marking changes nothing at all: picture and
+// marking, view and bounds, state and buttons, parameters and orbit.
+void erwarteUnveraendertImHalt(const Schnappschuss& vorher, const Schnappschuss& nachher) {
+    EXPECT_EQ(nachher.bild, vorher.bild) << "marking erased or canvas changed";
+    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+    EXPECT_EQ(nachher.rahmen, vorher.rahmen);
+    EXPECT_EQ(nachher.laeuft, 0);
+    EXPECT_EQ(nachher.rahmenGezeichnet, -1);
+    EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+    EXPECT_EQ(nachher.hinweis, vorher.hinweis);
+    EXPECT_EQ(nachher.faktor, vorher.faktor);
+    EXPECT_EQ(nachher.eingabe, vorher.eingabe);
+    EXPECT_EQ(nachher.xn, vorher.xn);
+}
+
 void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
     ASSERT_EQ(a.boxen.size(), 1);
     EXPECT_TRUE(a.boxen[0].text.contains(QString::fromUtf8(v.name))) << a.boxen[0].text.toStdString();
@@ -262,17 +278,7 @@ TEST_F(Befehle, VerweigerteEingabeImHaltAendertNichts) {
         }
         hilfe::takte(5);
         const Schnappschuss nachher = Schnappschuss::jetzt();
-        EXPECT_EQ(nachher.bild, vorher.bild);
-        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
-        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
-        EXPECT_EQ(nachher.rahmen, vorher.rahmen);
-        EXPECT_EQ(nachher.laeuft, 0);
-        EXPECT_EQ(nachher.rahmenGezeichnet, -1);
-        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-        EXPECT_EQ(nachher.hinweis, vorher.hinweis);
-        EXPECT_EQ(nachher.faktor, vorher.faktor);
-        EXPECT_EQ(nachher.eingabe, vorher.eingabe);
-        EXPECT_EQ(nachher.xn, vorher.xn);
+        erwarteUnveraendertImHalt(vorher, nachher);
         hilfe::felder(gut);
     }
     // The marking survived every refusal, so Restart still zooms.
@@ -384,17 +390,7 @@ TEST_P(ZoomGrenze, NeustartVerweigertOderNimmt) {
         EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
         EXPECT_TRUE(antwort.boxen[0].nurOk);
         const Schnappschuss nachher = Schnappschuss::jetzt();
-        EXPECT_EQ(nachher.bild, vorher.bild);
-        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
-        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
-        EXPECT_EQ(nachher.rahmen, vorher.rahmen);
-        EXPECT_EQ(nachher.laeuft, 0);
-        EXPECT_EQ(nachher.rahmenGezeichnet, -1);
-        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-        EXPECT_EQ(nachher.hinweis, vorher.hinweis);
-        EXPECT_EQ(nachher.faktor, vorher.faktor);
-        EXPECT_EQ(nachher.eingabe, vorher.eingabe);
-        EXPECT_EQ(nachher.xn, vorher.xn);
+        erwarteUnveraendertImHalt(vorher, nachher);
         QStringList erwartet = felder;
         erwartet[fraktal::Grundzoom] = QString::fromUtf8(fall.zoom);
         EXPECT_EQ(hilfe::felderLesen(), erwartet);
@@ -504,14 +500,7 @@ TEST_F(Befehle, VerweigertesVerkleinernImHaltBehaeltDieMarkierung) {
         EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
         hilfe::takte(3);
         const Schnappschuss nachher = Schnappschuss::jetzt();
-        EXPECT_EQ(nachher.bild, vorher.bild);
-        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
-        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
-        EXPECT_EQ(nachher.rahmen, vorher.rahmen);
-        EXPECT_EQ(nachher.rahmenGezeichnet, -1);
-        EXPECT_EQ(nachher.laeuft, 0);
-        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-        EXPECT_EQ(nachher.xn, vorher.xn);
+        erwarteUnveraendertImHalt(vorher, nachher);
     }
 }
 
@@ -536,14 +525,7 @@ TEST_F(Befehle, RestartMitZuKleinemRahmenVerweigert) {
     }
     hilfe::takte(3);
     const Schnappschuss nachher = Schnappschuss::jetzt();
-    EXPECT_EQ(nachher.bild, vorher.bild) << "marking erased or canvas changed";
-    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
-    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
-    EXPECT_EQ(nachher.rahmen, vorher.rahmen);
-    EXPECT_EQ(nachher.rahmenGezeichnet, -1);
-    EXPECT_EQ(nachher.laeuft, 0);
-    EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-    EXPECT_EQ(nachher.xn, vorher.xn);
+    erwarteUnveraendertImHalt(vorher, nachher);
 
     ziehen({0, 0}, {395, 395});
     const skala::Bereich ganz = skala::rahmenRechteck();
