@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds Release and runs the benchmark: the bare recurrence against the run
-# path on canvases of 396, 716 and 1436 pixels (the canvases of 800x600,
-# 1920x1080 and 3840x2160 screens), then at scale factor 2. The last lines
-# hold the ratios and the points per second, one line each per case.
-# Extra arguments go to the benchmark (e.g. --ci=3 or --sekunden=0.5).
+# Builds Release and runs the benchmark (Google Benchmark): the bare
+# recurrence against the run path on canvases of 396, 716 and 1436 pixels
+# (the canvases of 800x600, 1920x1080 and 3840x2160 screens), then at scale
+# factor 2. Nine repetitions each, bare and run interleaved at random; the
+# last lines hold the ratios (median over the repetitions of run/bare) and
+# the points per second, one line each per case.
+# Extra arguments go to the benchmark, Google Benchmark's flags included
+# (e.g. --benchmark_filter=ci=3 or --benchmark_repetitions=15).
 # VARNOTH_BENCH_BUILD chooses the build directory (default build/bench).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
 bau="${VARNOTH_BENCH_BUILD:-build/bench}"
 cmake -S . -B "$bau" -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF -DVARNOTH_BENCH=ON >/dev/null
-cmake --build "$bau" --target varnoth_bench -j"$(nproc)"
+cmake --build "$bau" --target varnoth_bench -j2
 ausgabe=$(mktemp)
 trap 'rm -f "$ausgabe"' EXIT
 "./$bau/bench/varnoth_bench" "$@" 396 716 1436 | tee -a "$ausgabe"
