@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every include of the program's own headers points down the
-# layers: engine < view < save < mainwindow < control. (That the engine uses
-# Qt Core only is checked by the build: its target sees no other Qt module.)
+# layers: engine < view < save < mainwindow < control, and that the engine
+# names no Qt module but Core. (A plain <QWidget> would not even compile
+# there: the engine's target has only Qt Core's headers.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rang() {
@@ -22,5 +23,9 @@ for ordner in engine view save mainwindow control; do
     fi
   done < <(grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *"' "$ordner" || true)
 done
+if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *<Qt(Gui|Widgets|OpenGL|Network)/' engine; then
+  echo "Schicht verletzt: die Engine bindet mehr als Qt Core ein" >&2
+  fehler=1
+fi
 [ "$fehler" -eq 0 ] && echo "Schichten: jede Einbindung zeigt nach unten"
 exit "$fehler"
