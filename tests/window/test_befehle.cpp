@@ -252,6 +252,8 @@ void erwarteUnveraendertImHalt(const Schnappschuss& vorher, const Schnappschuss&
     EXPECT_EQ(nachher.xn, vorher.xn);
 }
 
+void PrintTo(const Verweigerung& v, std::ostream* os) { *os << v.name << " = \"" << v.text << '"'; }
+
 void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
     ASSERT_EQ(a.boxen.size(), 1);
     EXPECT_TRUE(a.boxen[0].text.contains(QString::fromUtf8(v.name))) << a.boxen[0].text.toStdString();
@@ -259,62 +261,61 @@ void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
 }
 }  // namespace
 
-TEST_F(Befehle, VerweigerteEingabeImHaltAendertNichts) {
-    const QStringList gut = hilfe::felderLesen();
+// Each refused input, once while stopped with a marking and once during a run.
+class VerweigerteEingabe : public hilfe::MitFenster,
+                          public ::testing::WithParamInterface<Verweigerung> {
+protected:
+    // Types the row's text into its field and presses Neustart: exactly one
+    // message, naming the field.
+    void verweigern() {
+        const Verweigerung& v = GetParam();
+        haupt_mod::fenster().txtF01[v.feld]->setText(QString::fromUtf8(v.text));
+        hilfe::Beantworter antwort;
+        hilfe::klick(0);
+        meldungPruefen(antwort, v);
+    }
+};
+
+TEST_P(VerweigerteEingabe, ImHaltAendertNichts) {
     hilfe::klick(0);
     hilfe::takte(5);
     anhaltenUndWarten();
     ziehen({40, 40}, {120, 90});
     ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-
-    for (const Verweigerung& v : verweigerungen) {
-        SCOPED_TRACE(std::string(v.name) + " = " + v.text);
-        const Schnappschuss vorher = Schnappschuss::jetzt();
-        haupt_mod::fenster().txtF01[v.feld]->setText(QString::fromUtf8(v.text));
-        {
-            hilfe::Beantworter antwort;
-            hilfe::klick(0);
-            meldungPruefen(antwort, v);
-        }
-        hilfe::takte(5);
-        const Schnappschuss nachher = Schnappschuss::jetzt();
-        erwarteUnveraendertImHalt(vorher, nachher);
-        hilfe::felder(gut);
-    }
-    // The marking survived every refusal, so Restart still zooms.
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    verweigern();
+    hilfe::takte(5);
+    erwarteUnveraendertImHalt(vorher, Schnappschuss::jetzt());
+    // The marking survived the refusal, so Restart still zooms.
     const skala::Bereich markiert = skala::rahmenRechteck();
     hilfe::klick(3);
     EXPECT_EQ(skala::ansicht, markiert);
     anhaltenUndWarten();
 }
 
-TEST_F(Befehle, VerweigerteEingabeImLaufLaesstDenLaufWeiterlaufen) {
-    const QStringList gut = hilfe::felderLesen();
+TEST_P(VerweigerteEingabe, ImLaufLaesstDenLaufWeiterlaufen) {
     hilfe::klick(0);
     hilfe::takte(3);
-    for (const Verweigerung& v : verweigerungen) {
-        SCOPED_TRACE(std::string(v.name) + " = " + v.text);
-        const Schnappschuss vorher = Schnappschuss::jetzt();
-        haupt_mod::fenster().txtF01[v.feld]->setText(QString::fromUtf8(v.text));
-        {
-            hilfe::Beantworter antwort;
-            hilfe::klick(0);
-            meldungPruefen(antwort, v);
-        }
-        hilfe::takte(3);
-        const Schnappschuss nachher = Schnappschuss::jetzt();
-        EXPECT_TRUE(hilfe::teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
-        EXPECT_EQ(nachher.grenzen, vorher.grenzen);
-        EXPECT_EQ(nachher.ansicht, vorher.ansicht);
-        EXPECT_EQ(nachher.laeuft, -1);
-        EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-        EXPECT_EQ(nachher.hinweis, vorher.hinweis);
-        EXPECT_EQ(nachher.faktor, vorher.faktor);
-        EXPECT_EQ(nachher.eingabe, vorher.eingabe);
-        hilfe::felder(gut);
-    }
+    const Schnappschuss vorher = Schnappschuss::jetzt();
+    verweigern();
+    hilfe::takte(3);
+    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_TRUE(hilfe::teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
+    EXPECT_EQ(nachher.grenzen, vorher.grenzen);
+    EXPECT_EQ(nachher.ansicht, vorher.ansicht);
+    EXPECT_EQ(nachher.laeuft, -1);
+    EXPECT_EQ(nachher.freigaben, vorher.freigaben);
+    EXPECT_EQ(nachher.hinweis, vorher.hinweis);
+    EXPECT_EQ(nachher.faktor, vorher.faktor);
+    EXPECT_EQ(nachher.eingabe, vorher.eingabe);
     anhaltenUndWarten();
 }
+
+INSTANTIATE_TEST_SUITE_P(Felder, VerweigerteEingabe, ::testing::ValuesIn(verweigerungen),
+                         [](const ::testing::TestParamInfo<Verweigerung>& i) {
+                             return tabelle::zeilenName(std::string(i.param.name) + " Zeile " +
+                                                        std::to_string(i.index));
+                         });
 
 // Views single precision cannot hold. The canvas of the 800 x 600 screen is
 // 400 pixels (396 inside), so a fresh view is 400 * zoom wide and high. The
