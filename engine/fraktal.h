@@ -24,6 +24,8 @@ inline double k = 0;
 // Reads the fourteen field texts into werte. Returns a German message that
 // names the offending field when a value cannot be taken (beyond the double
 // range, 10^Farbindex beyond 32 bits, zoom 0); werte is then unusable.
+// Whether the view a zoom gives fits the canvas is for the caller to check,
+// which knows the canvas.
 std::optional<QString> parameterLesen(const QStringList& texte, double werte[14]);
 
 // 10^c rounded to the nearest integer, halves to even; nullopt beyond int32.

@@ -1,5 +1,6 @@
 #include "tests/save/hilfe.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,7 +39,12 @@ Meldungen::Meldungen() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
             texte << box->text();
-            box->button(QMessageBox::Ok)->click();
+            // A box without OK is still closed, so a wrong box fails the
+            // test instead of hanging it.
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->done(0);
         }
     });
     m_takt.start(5);
