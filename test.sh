@@ -28,6 +28,9 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOTH_TESTS=ON \
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
+stufe "Zustand"
+./scripts/zustand_pruefen.sh build/test
+
 stufe "Installation"
 ./scripts/install_pruefen.sh build/test
 

@@ -1,7 +1,7 @@
 // Points per second of the orbit engine: the bare recurrence against the
-// real run path (engine + canvas in a shown window + Qt event loop +
-// repaints), for each preset, colour index and canvas size, timed by Google
-// Benchmark.
+// real run path (a run drawing on the canvas in a shown window, driven by
+// Qt's event loop, with its repaints), for each preset, colour index and
+// canvas size, timed by Google Benchmark.
 //
 //   varnoth_bench [--benchmark_...] [--ci=0,3,6] SIZE...
 //
@@ -13,19 +13,26 @@
 // random so a change in the machine's load hits both sides alike. Google
 // Benchmark's flags (--benchmark_filter, --benchmark_repetitions,
 // --benchmark_min_time, ...) override these defaults. After its table, one
-// line per case (bare and run points per second, the ratio's spread, the
-// repaints and their cost), then the last lines, one each per case:
-//   ratio <preset> ci=<c> px=<size> <median over repetitions of run/bare>
-//   pps <preset> ci=<c> px=<size> <points per second of the run path>
+// line per case (bare and run points per second in CPU time and on the
+// wall clock, the ratio's spread, the repaints and their cost), then the
+// last lines, one pair per case:
+//   ratio <preset> ci=<c> px=<size> <median of run/bare> medians <ratio of the medians>
+//   pps <preset> ci=<c> px=<size> cpu <run, per CPU second> wall <run, per wall second>
+// The first ratio pairs each repetition with the bare one next to it in
+// time; the second compares the typical speeds; far apart, the machine's
+// load changed during the measurement.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +40,17 @@
 #include <memory>
 #include <string>
 #include <time.h>
+#include <utility>
 #include <vector>
 
 #include "engine/fraktal.h"
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Vorgabe {
     const char* name;
@@ -61,6 +71,12 @@ const char* const vorgabeFlags[] = {
     "--benchmark_min_time=0.1",
 };
 
+// One iteration of the run path: this long in the event loop. Several
+// turns of the canvas's repaint ticker (16 to 45 ms) fall into a
+// repetition; a slice (a millisecond, or one long batch) ends before the
+// loop is left, so only whole batches are counted.
+constexpr std::chrono::milliseconds runde = 25ms;
+
 // Process CPU time, the clock Google Benchmark measures with here too.
 double cpuSekunden() {
     timespec t{};
@@ -68,17 +84,20 @@ double cpuSekunden() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Factors are read from memory at run time in both paths, so the compiler
-// cannot fold a preset's zeros and ones into the bare loop.
-double g_f[10];
-double g_x = 0, g_y = 0;
+// The bare loop's factors and orbit. They reach the loop through memory at
+// run time, like the run's, so the compiler cannot fold a preset's zeros
+// and ones into it.
+struct Nackt {
+    double f[10];
+    double x = 0, y = 0;
+};
 
 // The formula alone: X' and Y' of the map, summed left to right, for
 // `stapel` batches of n+1 points.
-__attribute__((noinline)) void nacktRechnen(int64_t stapel, int64_t n) {
-    const double f1 = g_f[0], f2 = g_f[1], f3 = g_f[2], f4 = g_f[3], f5 = g_f[4], f6 = g_f[5],
-                 f7 = g_f[6], f8 = g_f[7], f9 = g_f[8], f10 = g_f[9];
-    double x = g_x, y = g_y;
+__attribute__((noinline)) void nacktRechnen(Nackt& z, int64_t stapel, int64_t n) {
+    const double f1 = z.f[0], f2 = z.f[1], f3 = z.f[2], f4 = z.f[3], f5 = z.f[4], f6 = z.f[5],
+                 f7 = z.f[6], f8 = z.f[7], f9 = z.f[8], f10 = z.f[9];
+    double x = z.x, y = z.y;
     for (int64_t s = 0; s < stapel; ++s) {
         for (int64_t kk = 0; kk <= n; ++kk) {
             const double sg = x < 0 ? -1.0 : 1.0;
@@ -88,17 +107,8 @@ __attribute__((noinline)) void nacktRechnen(int64_t stapel, int64_t n) {
             x = xNeu;
         }
     }
-    g_x = x;
-    g_y = y;
-}
-
-// Batches run, counted through the colour seed: the engine asks for one
-// seed per batch. The count passes the engine's own seed on.
-int64_t g_stapel = 0;
-fraktal::Samenquelle g_eigentlicheQuelle = nullptr;
-uint64_t zaehlenderSamen() {
-    ++g_stapel;
-    return g_eigentlicheQuelle();
+    z.x = x;
+    z.y = y;
 }
 
 // Counts the canvas's paint events, so the run is known to repaint.
@@ -113,29 +123,61 @@ protected:
     }
 };
 
-QWidget* g_fenster = nullptr;
-Leinwand* g_leinwand = nullptr;
-MalZaehler g_maler;
-
-// Gives the canvas the inner size `groesse`; false if it did not get it.
-bool leinwandGroesse(int groesse) {
-    const int aussen = groesse + 2 * Leinwand::rand;
-    if (g_leinwand->width() != aussen || g_leinwand->height() != aussen) {
-        g_fenster->resize(aussen, aussen);
-        g_leinwand->setGeometry(0, 0, aussen, aussen);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+// What the program has of a run: the canvas in a shown top-level window,
+// so the repaints reach the platform's backing store, its view, and the run
+// drawing on it; plus an event loop that a timer ends.
+class Pruefstand {
+public:
+    Pruefstand() : leinwand(new Leinwand(&fenster)), ansicht(*leinwand, lauf) {
+        fenster.show();
+        lauf.zielSetzen(leinwand);
+        leinwand->installEventFilter(&maler);
+        ende.setSingleShot(true);
+        ende.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ende, &QTimer::timeout, &schleife, &QEventLoop::quit);
     }
-    const qreal dpr = g_leinwand->devicePixelRatioF();
-    return g_leinwand->width() == aussen &&
-           g_leinwand->bild().width() == qRound(groesse * dpr);
-}
+    ~Pruefstand() {
+        lauf.laeuftSetzen(0);
+        lauf.zielSetzen(nullptr);
+        leinwand->removeEventFilter(&maler);
+    }
 
-std::string pxName(int groesse) {
-    std::string px = std::to_string(groesse);
-    const qreal dpr = g_leinwand->devicePixelRatioF();
-    if (dpr != 1) px += "@" + QString::number(dpr).toStdString();
-    return px;
-}
+    // The event loop, as the program's, for `dauer`: whatever is due runs,
+    // the run's driver and the canvas's ticker among it.
+    void laufenLassen(std::chrono::milliseconds dauer) {
+        ende.start(dauer);
+        schleife.exec();
+    }
+
+    // Gives the canvas the inner size `groesse`; false if it did not get it.
+    bool leinwandGroesse(int groesse) {
+        const int aussen = groesse + 2 * Leinwand::rand;
+        if (leinwand->width() != aussen || leinwand->height() != aussen) {
+            fenster.resize(aussen, aussen);
+            leinwand->setGeometry(0, 0, aussen, aussen);
+            laufenLassen(20ms);
+        }
+        const qreal dpr = leinwand->devicePixelRatioF();
+        return leinwand->width() == aussen && leinwand->bild().width() == qRound(groesse * dpr);
+    }
+
+    std::string pxName(int groesse) const {
+        std::string px = std::to_string(groesse);
+        const qreal dpr = leinwand->devicePixelRatioF();
+        if (dpr != 1) px += "@" + QString::number(dpr).toStdString();
+        return px;
+    }
+
+    QWidget fenster;
+    Leinwand* leinwand;  // a child of the window
+    fraktal::Lauf lauf;
+    skala::Skala ansicht;  // the view rectangle on the canvas
+    MalZaehler maler;
+
+private:
+    QEventLoop schleife;
+    QTimer ende;
+};
 
 double median(std::vector<double> w) {
     std::sort(w.begin(), w.end());
@@ -143,53 +185,50 @@ double median(std::vector<double> w) {
     return w.size() % 2 ? w[m] : (w[m - 1] + w[m]) / 2;
 }
 
+// Points per second of one repetition, over CPU and wall-clock time.
+struct Tempo {
+    double cpu = 0, wand = 0;
+};
+
 // One preset at one colour index on one canvas size, with what its
 // benchmarks leave behind.
 struct Fall {
     const Vorgabe* v;
     int ci;
     int groesse;
-    std::string name;       // "<preset> ci=<c> px=<size>"
-    double x, y;            // where the bare orbit goes on
-    // Points per second of each repetition, by repetition index (0: none).
-    std::vector<double> nacktPps, echtPps;
+    std::string name;  // "<preset> ci=<c> px=<size>"
+    Nackt nackt;       // where the bare orbit goes on
+    // By repetition index (cpu 0: none).
+    std::vector<Tempo> nacktPps, echtPps;
     // Of the timed loops of the run path, all calls together.
     int64_t male = 0;
     qint64 wandNs = 0;
     double runSek = 0;
-    int abstand = 0;        // repaint interval and cost after the last call
+    int abstand = 0;  // repaint interval and cost after the last call
     double malMs = 0;
 };
-
-std::vector<std::unique_ptr<Fall>> g_faelle;
-// Benchmark name -> case and path (false: bare, true: run).
-std::map<std::string, std::pair<Fall*, bool>> g_namen;
 
 int64_t punkteJeStapel(const Fall& f) { return *fraktal::punkteAusFarbindex(f.ci) + 1; }
 
 // The bare recurrence. An iteration is about 2^16 points (one batch when a
 // batch is longer), so the loop's own cost stays out of the figure.
 void nackt(benchmark::State& state, Fall* f) {
-    std::copy(std::begin(f->v->f), std::end(f->v->f), g_f);
+    std::copy(std::begin(f->v->f), std::end(f->v->f), f->nackt.f);
     const int64_t n = punkteJeStapel(*f) - 1;
     const int64_t jeSchritt = std::max<int64_t>(1, 65536 / (n + 1));
-    g_x = f->x;
-    g_y = f->y;
     // Warm-up, as the run path has one.
     const double anfang = cpuSekunden();
-    while (cpuSekunden() - anfang < 0.05) nacktRechnen(jeSchritt, n);
-    for (auto _ : state) nacktRechnen(jeSchritt, n);
-    f->x = g_x;
-    f->y = g_y;
+    while (cpuSekunden() - anfang < 0.05) nacktRechnen(f->nackt, jeSchritt, n);
+    for (auto _ : state) nacktRechnen(f->nackt, jeSchritt, n);
     state.SetItemsProcessed(state.iterations() * jeSchritt * (n + 1));
 }
 
 // The real run path: rechnen() starts the run on the canvas, and it goes on
-// for as long as events are processed; an iteration is one pass of the event
-// loop (a slice of batches, a repaint when the ticker is due). The points
-// are the batches run times the points of a batch.
-void echt(benchmark::State& state, Fall* f) {
-    if (!leinwandGroesse(f->groesse)) {
+// while the event loop runs; an iteration is the event loop for `runde`
+// (slices of batches, a repaint whenever the ticker is due). The points are
+// the batches run, told by the seeds used, times the points of a batch.
+void echt(benchmark::State& state, Pruefstand* p, Fall* f) {
+    if (!p->leinwandGroesse(f->groesse)) {
         state.SkipWithError("the canvas did not get its size");
         return;
     }
@@ -199,58 +238,67 @@ void echt(benchmark::State& state, Fall* f) {
     werte[fraktal::StartY] = f->v->startY;
     werte[fraktal::Farbindex] = f->ci;
     werte[fraktal::Grundzoom] = f->v->zoom;
-    haupt_mod::grundBreite = g_leinwand->width();
-    haupt_mod::grundHoehe = g_leinwand->height();
-    skala::ansicht = skala::frischeAnsicht(f->v->zoom);
-    skala::skalaSetzen(skala::ansicht);
-    fraktal::parameterUebernehmen(werte);  // sets faktor, N, xn, yn; clears
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    // As Neustart: the fresh view from the canvas's size, then the
+    // parameters (which clear and go to the start point), then the run.
+    p->ansicht.skalaSetzen(
+        skala::frischeAnsicht(p->leinwand->width(), p->leinwand->height(), f->v->zoom));
+    p->lauf.parameterUebernehmen(werte);
+    p->lauf.laeuftSetzen(-1);
+    p->lauf.rechnen();
     // Warm-up: the first repaints at this size set the repaint interval.
-    const double anfang = cpuSekunden();
-    while (cpuSekunden() - anfang < 0.1) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    p->laufenLassen(100ms);
 
-    const int64_t stapelVorher = g_stapel;
-    const int64_t maleVorher = g_maler.anzahl;
+    const uint64_t samenVorher = p->lauf.naechsterSamen();
+    const int64_t maleVorher = p->maler.anzahl;
     const double cpuVorher = cpuSekunden();
     QElapsedTimer wand;
     wand.start();
-    for (auto _ : state) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (auto _ : state) p->laufenLassen(runde);
     f->wandNs += wand.nsecsElapsed();
     f->runSek += cpuSekunden() - cpuVorher;
-    f->male += g_maler.anzahl - maleVorher;
-    const int64_t stapel = g_stapel - stapelVorher;
+    f->male += p->maler.anzahl - maleVorher;
+    const auto stapel = static_cast<int64_t>(p->lauf.naechsterSamen() - samenVorher);
     // The canvas's own measure of a repaint of the rows the run drew in.
-    f->abstand = g_leinwand->neuzeichnenAbstand();
-    f->malMs = g_leinwand->malKosten();
-    haupt_mod::laeuft = 0;
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the driver stops
+    f->abstand = p->leinwand->neuzeichnenAbstand();
+    f->malMs = p->leinwand->malKosten();
+    p->lauf.laeuftSetzen(0);
+    p->laufenLassen(5ms);  // the driver stops
     state.SetItemsProcessed(stapel * punkteJeStapel(*f));
     state.counters["batches"] = static_cast<double>(stapel);
 }
 
+// Benchmark name -> case and path (false: bare, true: run).
+using Namen = std::map<std::string, std::pair<Fall*, bool>>;
+
 // Google Benchmark's own report, plus each repetition's points per second
-// (its items per second, over process CPU time) kept by case and path.
+// kept by case and path: its items per second (over process CPU time) and
+// the same items over the repetition's wall-clock time.
 template <class Basis>
 class Sammler : public Basis {
 public:
-    using Basis::Basis;
+    template <class... A>
+    explicit Sammler(const Namen& namen, A... a) : Basis(a...), m_namen(namen) {}
     void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& laeufe) override {
         Basis::ReportRuns(laeufe);
         for (const auto& l : laeufe) {
             if (l.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration ||
                 l.error_occurred || l.repetition_index < 0)
                 continue;
-            const auto gefunden = g_namen.find(l.run_name.function_name);
+            const auto gefunden = m_namen.find(l.run_name.function_name);
             const auto ips = l.counters.find("items_per_second");
-            if (gefunden == g_namen.end() || ips == l.counters.end()) continue;
+            if (gefunden == m_namen.end() || ips == l.counters.end()) continue;
             auto& pps = gefunden->second.second ? gefunden->second.first->echtPps
                                                 : gefunden->second.first->nacktPps;
             const auto i = static_cast<size_t>(l.repetition_index);
-            if (pps.size() <= i) pps.resize(i + 1, 0.0);
-            pps[i] = ips->second.value;
+            if (pps.size() <= i) pps.resize(i + 1);
+            const double punkte = ips->second.value * l.cpu_accumulated_time;
+            pps[i] = {ips->second.value,
+                      l.real_accumulated_time > 0 ? punkte / l.real_accumulated_time : 0};
         }
     }
+
+private:
+    const Namen& m_namen;
 };
 
 // The value of a Google Benchmark flag as given last, or `sonst`.
@@ -267,9 +315,10 @@ bool wahr(const std::string& w) {
     return w == "true" || w == "yes" || w == "1" || w == "t" || w == "y" || w == "on";
 }
 
-std::unique_ptr<benchmark::BenchmarkReporter> sammlerFuer(const std::vector<char*>& args) {
+std::unique_ptr<benchmark::BenchmarkReporter> sammlerFuer(const std::vector<char*>& args,
+                                                          const Namen& namen) {
     if (flagWert(args, "benchmark_format", "console") == "json")
-        return std::make_unique<Sammler<benchmark::JSONReporter>>();
+        return std::make_unique<Sammler<benchmark::JSONReporter>>(namen);
     // As Google Benchmark's own console report: colour on a terminal.
     const std::string farbe = flagWert(args, "benchmark_color", "auto");
     int optionen = benchmark::ConsoleReporter::OO_None;
@@ -278,7 +327,7 @@ std::unique_ptr<benchmark::BenchmarkReporter> sammlerFuer(const std::vector<char
     if (wahr(flagWert(args, "benchmark_counters_tabular", "false")))
         optionen |= benchmark::ConsoleReporter::OO_Tabular;
     return std::make_unique<Sammler<benchmark::ConsoleReporter>>(
-        static_cast<benchmark::ConsoleReporter::OutputOptions>(optionen));
+        namen, static_cast<benchmark::ConsoleReporter::OutputOptions>(optionen));
 }
 
 std::vector<int> liste(const char* text) {
@@ -336,27 +385,18 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The canvas in a shown top-level window, as in the program, so the
-    // repaints reach the platform's backing store during the run.
-    QWidget fenster;
-    Leinwand* leinwand = new Leinwand(&fenster);
-    g_fenster = &fenster;
-    g_leinwand = leinwand;
-    fenster.show();
-    skala::leinwandSetzen(leinwand);
-    fraktal::divergenzMeldungSetzen(nullptr);
-    g_eigentlicheQuelle = fraktal::samenquelleSetzen(&zaehlenderSamen);
-    leinwand->installEventFilter(&g_maler);
-
+    Pruefstand stand;
+    std::vector<std::unique_ptr<Fall>> faelle;
+    Namen namen;
     for (int groesse : groessen) {
-        if (!leinwandGroesse(groesse)) {
+        if (!stand.leinwandGroesse(groesse)) {
             std::fprintf(stderr, "the canvas did not get its size %d\n", groesse);
             return 1;
         }
-        const QSize bild = leinwand->bild().size();
-        const std::string px = pxName(groesse);
+        const QSize bild = stand.leinwand->bild().size();
+        const std::string px = stand.pxName(groesse);
         std::printf("canvas px=%s: window %dx%d, image %dx%d device pixels\n", px.c_str(),
-                    fenster.width(), fenster.height(), bild.width(), bild.height());
+                    stand.fenster.width(), stand.fenster.height(), bild.width(), bild.height());
         for (const Vorgabe& v : vorgaben) {
             for (int ci : farbindizes) {
                 auto f = std::make_unique<Fall>();
@@ -364,57 +404,63 @@ int main(int argc, char** argv) {
                 f->ci = ci;
                 f->groesse = groesse;
                 f->name = std::string(v.name) + " ci=" + std::to_string(ci) + " px=" + px;
-                f->x = v.startX;
-                f->y = v.startY;
+                f->nackt.x = v.startX;
+                f->nackt.y = v.startY;
                 const std::string suffix =
                     std::string(v.name) + "/ci=" + std::to_string(ci) + "/px=" + px;
+                Fall* fall = f.get();
                 for (const bool istEcht : {false, true}) {
                     const std::string name = (istEcht ? "run/" : "bare/") + suffix;
-                    benchmark::RegisterBenchmark(name.c_str(), istEcht ? echt : nackt, f.get())
-                        ->MeasureProcessCPUTime()
-                        ->Unit(benchmark::kMillisecond);
-                    g_namen[name] = {f.get(), istEcht};
+                    auto* b =
+                        istEcht ? benchmark::RegisterBenchmark(name.c_str(), echt, &stand, fall)
+                                : benchmark::RegisterBenchmark(name.c_str(), nackt, fall);
+                    b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+                    namen[name] = {fall, istEcht};
                 }
-                g_faelle.push_back(std::move(f));
+                faelle.push_back(std::move(f));
             }
         }
     }
     std::fflush(stdout);
 
-    const auto sammler = sammlerFuer(alleArgs);
+    const auto sammler = sammlerFuer(alleArgs, namen);
     const size_t gelaufen = benchmark::RunSpecifiedBenchmarks(sammler.get());
     benchmark::Shutdown();
-    leinwand->removeEventFilter(&g_maler);
-    skala::leinwandSetzen(nullptr);
     if (gelaufen == 0) return 1;
 
-    // Each repetition's run against the same repetition's bare loop; with
-    // the repaints per second of the clock on the wall (the ticker's time)
-    // and their share of the run's CPU time.
+    // Each repetition's run against the same repetition's bare loop, and the
+    // medians against each other; with the repaints per second of the clock
+    // on the wall (the ticker's time) and their share of the run's CPU time.
     struct Zeile {
         const Fall* f;
-        double verhaeltnis, pps;
+        double verhaeltnis, verhaeltnisDerMediane, ppsCpu, ppsWand;
     };
     std::vector<Zeile> zeilen;
     std::printf("\n");
-    for (const auto& f : g_faelle) {
-        std::vector<double> verhaeltnisse, nacktPps, echtPps;
+    for (const auto& f : faelle) {
+        std::vector<double> verhaeltnisse, nacktCpu, nacktWand, echtCpu, echtWand;
         for (size_t i = 0; i < std::min(f->nacktPps.size(), f->echtPps.size()); ++i) {
-            if (f->nacktPps[i] > 0 && f->echtPps[i] > 0) {
-                verhaeltnisse.push_back(f->echtPps[i] / f->nacktPps[i]);
-                nacktPps.push_back(f->nacktPps[i]);
-                echtPps.push_back(f->echtPps[i]);
+            const Tempo n = f->nacktPps[i], e = f->echtPps[i];
+            if (n.cpu > 0 && e.cpu > 0) {
+                verhaeltnisse.push_back(e.cpu / n.cpu);
+                nacktCpu.push_back(n.cpu);
+                nacktWand.push_back(n.wand);
+                echtCpu.push_back(e.cpu);
+                echtWand.push_back(e.wand);
             }
         }
         if (verhaeltnisse.empty()) continue;
-        zeilen.push_back({f.get(), median(verhaeltnisse), median(echtPps)});
-        std::printf("%-24s bare %6.1f M/s  run %6.1f M/s  ratio %.3f (%.3f..%.3f, %zu reps)  "
+        const Zeile z{f.get(), median(verhaeltnisse), median(echtCpu) / median(nacktCpu),
+                      median(echtCpu), median(echtWand)};
+        zeilen.push_back(z);
+        std::printf("%-24s bare %6.1f M/s (wall %6.1f)  run %6.1f M/s (wall %6.1f)  "
+                    "ratio %.3f (%.3f..%.3f, %zu reps), of medians %.3f  "
                     "repaints %4.1f/s, every %d ms, %.3f ms each: %.2f%% of the run\n",
-                    f->name.c_str(), median(nacktPps) * 1e-6, median(echtPps) * 1e-6,
-                    median(verhaeltnisse),
+                    f->name.c_str(), median(nacktCpu) * 1e-6, median(nacktWand) * 1e-6,
+                    z.ppsCpu * 1e-6, z.ppsWand * 1e-6, z.verhaeltnis,
                     *std::min_element(verhaeltnisse.begin(), verhaeltnisse.end()),
                     *std::max_element(verhaeltnisse.begin(), verhaeltnisse.end()),
-                    verhaeltnisse.size(),
+                    verhaeltnisse.size(), z.verhaeltnisDerMediane,
                     static_cast<double>(f->male) / (static_cast<double>(f->wandNs) * 1e-9),
                     f->abstand, f->malMs,
                     100.0 * static_cast<double>(f->male) * f->malMs * 1e-3 / f->runSek);
@@ -424,8 +470,9 @@ int main(int argc, char** argv) {
                     "(individual repetitions, not aggregates only)\n");
     std::printf("\n");
     for (const Zeile& z : zeilen) {
-        std::printf("ratio %s %.2f\n", z.f->name.c_str(), z.verhaeltnis);
-        std::printf("pps %s %.0f\n", z.f->name.c_str(), z.pps);
+        std::printf("ratio %s %.2f medians %.2f\n", z.f->name.c_str(), z.verhaeltnis,
+                    z.verhaeltnisDerMediane);
+        std::printf("pps %s cpu %.0f wall %.0f\n", z.f->name.c_str(), z.ppsCpu, z.ppsWand);
     }
     return 0;
 }

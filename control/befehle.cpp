@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cmath>
 
 #include "control/haupt_mod.h"
 #include "engine/fraktal.h"
@@ -10,32 +9,65 @@
 
 namespace haupt_mod {
 
-void befehl(int index) {
-    switch (index) {
-        case 0: neustart(); break;
-        case 1: verkleinernHalb(); break;
-        case 2: verkleinernZehntel(); break;
-        case 3: restart(); break;
-        case 4: anhalten(); break;
-        case 5: speichern(); break;
-        default: programmEnde(); break;
+void Programm::befehl(Befehl b) {
+    switch (b) {
+        case Befehl::Neustart: neustart(); return;
+        case Befehl::VerkleinernHalb: verkleinernHalb(); return;
+        case Befehl::VerkleinernZehntel: verkleinernZehntel(); return;
+        case Befehl::Restart: restart(); return;
+        case Befehl::Anhalten: anhalten(); return;
+        case Befehl::Speichern: speichern(); return;
+        case Befehl::ProgEnde: programmEnde(); return;
     }
+    // Any other value is no command: it changes nothing, and certainly does
+    // not end the program.
+}
+
+void Programm::warnen(const QString& text) {
+    QMessageBox::warning(m_fenster.get(), QStringLiteral("Varnoth"), text);
 }
 
 namespace {
 
-// A view the canvas cannot take fails by being too wide (else too narrow).
-bool zuWeit(const skala::Bereich& b) {
-    return !(std::fabs(b[1] - b[0]) < 1 && std::fabs(b[3] - b[2]) < 1);
+// Why a zoom cannot be taken, worded from what fails.
+QString zoomMeldung(skala::Mangel m) {
+    return m == skala::Mangel::zuGross
+               ? QStringLiteral("Der Wert im Feld \u201EGrundzoom\u201C ist zu gro\u00DF: "
+                                "Die Ansicht w\u00E4re zu weit, um sie auf der "
+                                "Zeichenfl\u00E4che darzustellen.")
+               : QStringLiteral("Der Wert im Feld \u201EGrundzoom\u201C ist zu klein: "
+                                "Die Ansicht w\u00E4re zu eng, um sie auf der "
+                                "Zeichenfl\u00E4che darzustellen.");
 }
 
-void warnen(const QString& text) {
-    QMessageBox::warning(&fenster(), QStringLiteral("Varnoth"), text);
+// Why a marking cannot be taken, worded from the side that fails: a
+// rectangle thin in one direction only needs widening there, not shrinking.
+QString ausschnittMeldung(skala::Mangel m) {
+    switch (m) {
+        case skala::Mangel::zuGross:
+            return QStringLiteral("Der markierte Ausschnitt ist zu gro\u00DF, um ihn auf der "
+                                  "Zeichenfl\u00E4che darzustellen. Bitte einen kleineren "
+                                  "Ausschnitt markieren.");
+        case skala::Mangel::zuSchmal:
+            return QStringLiteral("Der markierte Ausschnitt ist zu schmal, um ihn auf der "
+                                  "Zeichenfl\u00E4che darzustellen. Bitte einen breiteren "
+                                  "Ausschnitt markieren.");
+        case skala::Mangel::zuNiedrig:
+            return QStringLiteral("Der markierte Ausschnitt ist zu niedrig, um ihn auf der "
+                                  "Zeichenfl\u00E4che darzustellen. Bitte einen h\u00F6heren "
+                                  "Ausschnitt markieren.");
+        case skala::Mangel::zuKlein:
+        case skala::Mangel::keiner:
+            break;
+    }
+    return QStringLiteral("Der markierte Ausschnitt ist zu klein, um ihn auf der "
+                          "Zeichenfl\u00E4che darzustellen. Bitte einen gr\u00F6\u00DFeren "
+                          "Ausschnitt markieren.");
 }
 
 }  // namespace
 
-void neustart() {
+void Programm::neustart() {
     zorbel2& f = fenster();
     QStringList texte;
     for (int i = 0; i < 14; ++i) texte << f.txtF01[i]->text();
@@ -47,83 +79,71 @@ void neustart() {
     }
     // A zoom so small or so large that single precision cannot hold the view
     // would start a run that never draws: refused like a zoom of 0.
-    const skala::Bereich frisch = skala::frischeAnsicht(gelesen[fraktal::Grundzoom]);
-    if (!skala::darstellbar(frisch)) {
-        warnen(zuWeit(frisch)
-                   ? QStringLiteral("Der Wert im Feld \u201EGrundzoom\u201C ist zu gro\u00DF: "
-                                    "Die Ansicht w\u00E4re zu weit, um sie auf der "
-                                    "Zeichenfl\u00E4che darzustellen.")
-                   : QStringLiteral("Der Wert im Feld \u201EGrundzoom\u201C ist zu klein: "
-                                    "Die Ansicht w\u00E4re zu eng, um sie auf der "
-                                    "Zeichenfl\u00E4che darzustellen."));
+    const skala::Bereich frisch =
+        skala::frischeAnsicht(grundBreite, grundHoehe, gelesen[fraktal::Grundzoom]);
+    if (const skala::Mangel m = skala::mangel(frisch); m != skala::Mangel::keiner) {
+        warnen(zoomMeldung(m));
         return;
     }
-    skala::rahmenZiehen(0, 0, -1);
+    skala::Skala& s = skala();
+    s.rahmenEntfernen();
     for (int i = 0; i < 14; ++i) eingabe[i] = gelesen[i];
-    skala::ansicht = frisch;
-    skala::skalaSetzen(skala::ansicht);
-    abmessungenZeigen(skala::ansicht);
+    s.ansicht = frisch;
+    s.skalaSetzen(s.ansicht);
+    abmessungenZeigen(s.ansicht);
     laufzustandSetzen(-1);
     for (int i = 0; i <= 4; ++i) f.cmd[i]->setEnabled(true);
     f.cmd[3]->setEnabled(false);
-    fraktal::parameterUebernehmen(eingabe);
-    fraktal::rechnen();
+    lauf.parameterUebernehmen(eingabe);
+    lauf.rechnen();
 }
 
-namespace {
-void verkleinern(double faktor) {
-    // The widened view is tried first: one the canvas cannot take is refused
-    // before anything changes, and a run in progress goes on undisturbed.
-    const skala::Bereich vorher = skala::ansicht;
-    skala::skalaVerkleinern(faktor);
-    const skala::Bereich weiter = skala::ansicht;
-    skala::ansicht = vorher;
+void Programm::verkleinern(double f) {
+    skala::Skala& s = skala();
+    // The widened view is worked out first: one the canvas cannot take is
+    // refused before anything changes, and a run in progress goes on.
+    const skala::Bereich weiter = skala::verkleinert(s.ansicht, f);
     if (!skala::darstellbar(weiter)) {
         warnen(QStringLiteral("Das Bild l\u00E4sst sich nicht weiter verkleinern: "
                               "Die Ansicht w\u00E4re zu weit, um sie auf der "
                               "Zeichenfl\u00E4che darzustellen."));
         return;
     }
-    skala::rahmenZiehen(0, 0, -1);
+    s.rahmenEntfernen();
     laufzustandSetzen(-1);
-    skala::ansicht = weiter;
-    skala::skalaSetzen(skala::ansicht);
-    abmessungenZeigen(skala::ansicht);
-    fraktal::startpunktSetzen();
-    fraktal::rechnen();
+    s.ansicht = weiter;
+    s.skalaSetzen(s.ansicht);
+    abmessungenZeigen(s.ansicht);
+    lauf.startpunktSetzen();
+    lauf.rechnen();
 }
-}  // namespace
 
-void verkleinernHalb() { verkleinern(2); }
-void verkleinernZehntel() { verkleinern(10); }
+void Programm::verkleinernHalb() { verkleinern(2); }
+void Programm::verkleinernZehntel() { verkleinern(10); }
 
-void restart() {
-    if (rahmenGezeichnet) {
-        const skala::Bereich b = skala::rahmenRechteck();
-        // A marking too small (or too large) for single precision is refused;
-        // it stays on the canvas, and the view and the stopped run stay too.
-        if (!skala::darstellbar(b)) {
-            warnen(zuWeit(b) ? QStringLiteral("Der markierte Ausschnitt ist zu gro\u00DF, um ihn "
-                                              "auf der Zeichenfl\u00E4che darzustellen. Bitte "
-                                              "einen kleineren Ausschnitt markieren.")
-                             : QStringLiteral("Der markierte Ausschnitt ist zu klein, um ihn "
-                                              "auf der Zeichenfl\u00E4che darzustellen. Bitte "
-                                              "einen gr\u00F6\u00DFeren Ausschnitt markieren."));
+void Programm::restart() {
+    skala::Skala& s = skala();
+    if (s.rahmenGezeichnet) {
+        const skala::Bereich b = s.rahmenRechteck();
+        // A marking single precision cannot hold is refused; it stays on the
+        // canvas, and the view and the stopped run stay too.
+        if (const skala::Mangel m = skala::mangel(b); m != skala::Mangel::keiner) {
+            warnen(ausschnittMeldung(m));
             return;
         }
-        skala::rahmenZiehen(0, 0, -1);
-        skala::skalaSetzen(b);
-        abmessungenZeigen(skala::ansicht);
-        fraktal::startpunktSetzen();
+        s.rahmenEntfernen();
+        s.skalaSetzen(b);
+        abmessungenZeigen(s.ansicht);
+        lauf.startpunktSetzen();
     }
     laufzustandSetzen(-1);
-    fraktal::rechnen();
+    lauf.rechnen();
 }
 
-void anhalten() { laufzustandSetzen(0); }
+void Programm::anhalten() { laufzustandSetzen(0); }
 
-void programmEnde() {
-    laeuft = 0;
+void Programm::programmEnde() {
+    lauf.laeuftSetzen(0);
     QCoreApplication::exit(0);
 }
 

@@ -1,40 +1,66 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
+#include "mainwindow/befehl.h"
+#include "save/dateiwahl.h"
 #include "view/skala.h"
 
 class zorbel2;
+class dlg_Dialog1;
 
 // Run control: start-up, the running state and the seven commands.
 namespace haupt_mod {
 
-// The main window; the first use creates and loads it.
-zorbel2& fenster();
-bool fensterGeladen();
-void fensterEntladen();
+// The program: the one object main() builds. It owns the run, the main
+// window (which owns the canvas and its view) and the save dialog's
+// remembered choice, and wires them together. Only it sets the running
+// flag (the run clears it on divergence).
+class Programm : public QObject {
+    Q_OBJECT
+public:
+    Programm();
+    ~Programm() override;
 
-void Main();
-void laufzustandSetzen(int16_t x);
-void abmessungenZeigen(const skala::Bereich& b);
+    fraktal::Lauf lauf;
+    Dateiwahl dateiwahl;
+    double grundBreite = 0;  // canvas outer size in pixels, measured at start
+    double grundHoehe = 0;
+    double eingabe[14] = {};  // parameters as last read by Neustart
 
-void befehl(int index);  // click of cmd(index)
-void neustart();
-void verkleinernHalb();
-void verkleinernZehntel();
-void restart();
-void anhalten();
-void speichern();        // opens the save dialog modally
-void programmEnde();
+    zorbel2& fenster() { return *m_fenster; }
+    skala::Skala& skala();
 
-// Writes the canvas to the dialog's path as a bitmap (the save dialog's OK).
-void bildSpeichern(QString& ziel);
+    // Start-up: loads and shows the main window in the stopped state.
+    void Main();
+    void laufzustandSetzen(int16_t x);
+    void abmessungenZeigen(const skala::Bereich& b);
 
-inline const QString hinweisLaeuft =
-    QStringLiteral("Bild vergr\u00F6\u00DFern oder Bild speichern: Button Anhalten anklicken");
-inline const QString hinweisHalt = QStringLiteral(
-    "Bild verg\u00F6\u00DFern: Mit Maus einen Bildabschnitt markieren (linke Maustaste), "
-    "dann Restart anklicken");
+    void befehl(Befehl b);  // click of a command button
+    void neustart();
+    void verkleinernHalb();
+    void verkleinernZehntel();
+    void restart();
+    void anhalten();
+    void speichern();  // opens the save dialog modally
+    void programmEnde();
+
+    // Writes the canvas to the path the dialog shows (its OK).
+    void bildSpeichern(dlg_Dialog1& dialog);
+
+private:
+    void verkleinern(double f);
+    void warnen(const QString& text);
+    void keinFraktal();
+
+    std::unique_ptr<zorbel2> m_fenster;
+};
+
+// The hint for a run in progress and for the stopped state.
+QString hinweisLaeuft();
+QString hinweisHalt();
 
 }  // namespace haupt_mod

@@ -1,78 +1,77 @@
-#include <QCoreApplication>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "control/haupt_mod.h"
-#include "engine/fraktal.h"
 #include "mainwindow/zorbel2.h"
 #include "view/leinwand.h"
 #include "view/twips.h"
 
 namespace haupt_mod {
-namespace {
 
-zorbel2* g_fenster = nullptr;
-
-void befehleSperren() {
-    for (int i = 1; i <= 5; ++i) fenster().cmd[i]->setEnabled(false);
+QString hinweisLaeuft() {
+    return QStringLiteral("Bild vergr\u00F6\u00DFern oder Bild speichern: Button Anhalten anklicken");
 }
 
-void keinFraktal() {
+QString hinweisHalt() {
+    return QStringLiteral(
+        "Bild verg\u00F6\u00DFern: Mit Maus einen Bildabschnitt markieren (linke Maustaste), "
+        "dann Restart anklicken");
+}
+
+Programm::Programm() : m_fenster(std::make_unique<zorbel2>(lauf)) {
+    lauf.zielSetzen(m_fenster->pct01);
+    connect(m_fenster.get(), &zorbel2::befehl, this, &Programm::befehl);
+    // The divergence exit: the message, then only Neustart and Prog. Ende.
+    connect(&lauf, &fraktal::Lauf::divergiert, this, [this] {
+        keinFraktal();
+        for (int i = 1; i <= 5; ++i) m_fenster->cmd[i]->setEnabled(false);
+    });
+}
+
+Programm::~Programm() {
+    // The run must not outlive the canvas it draws on.
+    lauf.laeuftSetzen(0);
+    lauf.zielSetzen(nullptr);
+    m_fenster.reset();
+}
+
+skala::Skala& Programm::skala() { return m_fenster->skala(); }
+
+void Programm::keinFraktal() {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
                     QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"),
                     QMessageBox::Ok);
     box.exec();
 }
 
-}  // namespace
-
-zorbel2& fenster() {
-    if (!g_fenster) {
-        fraktal::divergenzMeldungSetzen(&keinFraktal);
-        fraktal::befehleSperrenSetzen(&befehleSperren);
-        g_fenster = new zorbel2;
-        QObject::connect(g_fenster, &zorbel2::befehl, g_fenster, &befehl);
-        g_fenster->laden();
-    }
-    return *g_fenster;
-}
-
-bool fensterGeladen() { return g_fenster != nullptr; }
-
-void fensterEntladen() {
-    laeuft = 0;
-    delete g_fenster;
-    g_fenster = nullptr;
-}
-
-void laufzustandSetzen(int16_t x) {
-    laeuft = x;
+void Programm::laufzustandSetzen(int16_t x) {
+    lauf.laeuftSetzen(x);
     zorbel2& f = fenster();
-    if (laeuft) {
+    if (x) {
         f.cmd[5]->setEnabled(false);
         f.cmd[3]->setEnabled(false);
         f.cmd[4]->setEnabled(true);
-        f.txt_hinweis->setPlainText(hinweisLaeuft);
+        f.txt_hinweis->setPlainText(hinweisLaeuft());
     } else {
         f.cmd[5]->setEnabled(true);
         f.cmd[3]->setEnabled(true);
         f.cmd[4]->setEnabled(false);
-        f.txt_hinweis->setPlainText(hinweisHalt);
+        f.txt_hinweis->setPlainText(hinweisHalt());
     }
 }
 
-void Main() {
-    laufzustandSetzen(0);
-    rahmenGezeichnet = 0;
+void Programm::Main() {
     zorbel2& f = fenster();
+    f.laden(dateiwahl);
+    laufzustandSetzen(0);
+    skala().rahmenGezeichnet = 0;
     f.showMaximized();
     grundBreite = twips::breite(f.pct01) / twips::proPixelX();
     grundHoehe = twips::hoehe(f.pct01) / twips::proPixelY();
     for (int i = 1; i <= 5; ++i) f.cmd[i]->setEnabled(false);
 }
 
-void abmessungenZeigen(const skala::Bereich& b) { fenster().grenzenZeigen(b); }
+void Programm::abmessungenZeigen(const skala::Bereich& b) { fenster().grenzenZeigen(b); }
 
 }  // namespace haupt_mod

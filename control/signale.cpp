@@ -12,8 +12,9 @@
 namespace haupt_mod {
 namespace {
 
-int g_paar[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
-bool g_angefordert = false;
+// The one piece of state outside an object: a signal handler can reach
+// nothing else. [0] is written by the handler, [1] read by the event loop.
+int g_paar[2] = {-1, -1};
 
 void aufSignal(int) {
     const int gesichert = errno;  // write() may change it under the interrupted code
@@ -27,22 +28,22 @@ void nichtBlockierend(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NO
 
 }  // namespace
 
-void beendenBeiSignal() {
-    if (g_paar[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_paar) != 0) {
-        qWarning("Varnoth: kein Socketpaar fuer Signale, errno %d", errno);
-        return;
+SignalEnde::SignalEnde() {
+    if (g_paar[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_paar) != 0) {
+            qWarning("Varnoth: kein Socketpaar fuer Signale, errno %d", errno);
+            return;
+        }
+        nichtBlockierend(g_paar[0]);
+        nichtBlockierend(g_paar[1]);
     }
-    nichtBlockierend(g_paar[0]);
-    nichtBlockierend(g_paar[1]);
 
-    auto* melder =
-        new QSocketNotifier(g_paar[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(melder, &QSocketNotifier::activated, melder, [] {
+    m_melder = new QSocketNotifier(g_paar[1], QSocketNotifier::Read, this);
+    connect(m_melder, &QSocketNotifier::activated, this, [this] {
         char puffer[16];
         while (::read(g_paar[1], puffer, sizeof puffer) > 0) {
         }
-        g_angefordert = true;
+        m_angefordert = true;
         // exit(), not quit(): it ends modal loops too and cannot be refused
         // by a window, just like the command Prog. Ende.
         QCoreApplication::exit(0);
@@ -55,6 +56,12 @@ void beendenBeiSignal() {
     for (int sig : {SIGTERM, SIGINT}) ::sigaction(sig, &sa, nullptr);
 }
 
-bool beendenAngefordert() { return g_angefordert; }
+SignalEnde::~SignalEnde() {
+    // Back to the default: a signal after this ends the process at once.
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT}) ::sigaction(sig, &sa, nullptr);
+}
 
 }  // namespace haupt_mod

@@ -1,4 +1,7 @@
 #pragma once
+#include <QObject>
+
+class QSocketNotifier;
 
 namespace haupt_mod {
 
@@ -6,12 +9,21 @@ namespace haupt_mod {
 // kill, Ctrl+C): the event loop returns, main() cleans up and the exit code
 // is 0. The handler itself only writes a byte to a socket pair, which the
 // event loop then reads; nothing else is safe inside a signal handler.
-// Call once, after the QApplication exists.
-void beendenBeiSignal();
+// Made once in main(), after the QApplication.
+class SignalEnde : public QObject {
+    Q_OBJECT
+public:
+    SignalEnde();
+    ~SignalEnde() override;
 
-// True once such a signal has come in. A signal that arrives before the main
-// event loop runs (e.g. while the start-up warning is open) only ends that
-// nested loop; main() asks this so it does not start its own loop then.
-bool beendenAngefordert();
+    // True once such a signal has come in. A signal that arrives before the
+    // main event loop runs (e.g. while the start-up warning is open) only
+    // ends that nested loop; main() asks this so it does not start its own.
+    bool angefordert() const { return m_angefordert; }
+
+private:
+    QSocketNotifier* m_melder = nullptr;
+    bool m_angefordert = false;
+};
 
 }  // namespace haupt_mod

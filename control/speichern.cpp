@@ -12,28 +12,25 @@
 
 namespace haupt_mod {
 
-void speichern() {
-    dlg_Dialog1 dialog(&fenster());
-    QObject::connect(&dialog, &dlg_Dialog1::okGedrueckt, &dialog,
-                     [&dialog] { bildSpeichern(dialog.dateiPfad); });
-    Dateiwahl::dateiwahlHerstellen(dialog);
+void Programm::speichern() {
+    // The dialog is made for this opening and gets the remembered choice.
+    dlg_Dialog1 dialog(dateiwahl, m_fenster.get());
+    connect(&dialog, &dlg_Dialog1::okGedrueckt, &dialog, [this, &dialog] { bildSpeichern(dialog); });
+    dateiwahl.dateiwahlHerstellen(dialog);
     dialog.exec();
 }
 
-void bildSpeichern(QString& ziel) {
-    dlg_Dialog1* dialog = dlg_Dialog1::geladen();
-    if (dialog) ziel = dialog->lbl_datei->text();  // the path the user saw
-    skala::rahmenZiehen(0, 0, -1);                  // a marked rectangle is not saved
-    Leinwand* leinwand = skala::leinwand();
-    if (!leinwand) return;
+void Programm::bildSpeichern(dlg_Dialog1& dialog) {
+    QString& ziel = dialog.dateiPfad;
+    ziel = dialog.lbl_datei->text();  // the path the user saw
+    skala().rahmenEntfernen();        // a marked rectangle is not saved
+    Leinwand* leinwand = fenster().pct01;
     leinwand->sofortZeigen();
     if (auto fehler = bitmapSchreiben(leinwand->bild(), ziel)) {
-        QWidget* eltern = dialog ? static_cast<QWidget*>(dialog)
-                                 : fensterGeladen() ? &fenster() : nullptr;
         QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
                             QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") + ziel +
                                 QLatin1Char('\n') + *fehler,
-                            QMessageBox::Ok, eltern);
+                            QMessageBox::Ok, &dialog);
         meldung.exec();
     }
 }

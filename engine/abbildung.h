@@ -12,10 +12,14 @@ struct Abbildung {
     int breite = 0, hoehe = 0;        // image size in pixels
     unsigned char* bits = nullptr;
     std::ptrdiff_t zeilenLaenge = 0;  // bytes per scanline
+    // One byte per image row, owned by the image's keeper: a run sets the
+    // rows it draws in, so only those need repainting.
+    unsigned char* zeilenMarken = nullptr;
 
     // The scale (single precision, as the canvas holds it) over an image.
     static Abbildung aus(float links, float oben, float skalaBreite, float skalaHoehe,
-                         unsigned char* bits, int breite, int hoehe, std::ptrdiff_t zeilenLaenge) {
+                         unsigned char* bits, int breite, int hoehe, std::ptrdiff_t zeilenLaenge,
+                         unsigned char* zeilenMarken) {
         Abbildung a;
         a.links = links;
         a.oben = oben;
@@ -27,6 +31,7 @@ struct Abbildung {
         a.fy = hoehe / a.skalaHoehe;
         a.bits = bits;
         a.zeilenLaenge = zeilenLaenge;
+        a.zeilenMarken = zeilenMarken;
         return a;
     }
 

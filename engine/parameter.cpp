@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/fraktal.h"
+#include "engine/lauf.h"
 #include "engine/zahl_lesen.h"
 #include "engine/zeichenziel.h"
 
@@ -33,15 +34,15 @@ std::optional<QString> parameterLesen(const QStringList& texte, double werte[14]
     return std::nullopt;
 }
 
-void parameterUebernehmen(const double werte[14]) {
+void Lauf::parameterUebernehmen(const double werte[14]) {
     for (int i = 0; i < 14; ++i) faktor[i] = werte[i];
     // Callers check the range first; the fallback keeps a bad value harmless.
     punkteJeFarbe = punkteAusFarbindex(faktor[Farbindex]).value_or(0);
     startpunktSetzen();
 }
 
-void startpunktSetzen() {
-    if (Zeichenziel* z = ziel()) z->loeschen();
+void Lauf::startpunktSetzen() {
+    if (m_ziel) m_ziel->loeschen();
     xn = faktor[StartX];
     yn = faktor[StartY];
 }

@@ -14,9 +14,13 @@ bool ziffer(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Reads a decimal string built only of sign, digits, "." and exponent,
 // independent of the process locale.
+// The C locale is made per call: a field is read rarely, and a kept one
+// would be state without an owner.
 double dezimal(const std::string& s, bool& ueberlauf) {
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    if (c == locale_t{}) return 0;  // out of memory: read as no number
     const double v = strtod_l(s.c_str(), nullptr, c);
+    freelocale(c);
     ueberlauf = std::isinf(v);
     return v;
 }

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "engine/fraktal.h"
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "view/leinwand.h"
@@ -36,7 +36,7 @@ void farben(QWidget* w, QColor hinten, QColor vorn) {
 
 }  // namespace
 
-zorbel2::zorbel2() {
+zorbel2::zorbel2(const fraktal::Lauf& lauf) : m_lauf(lauf) {
     setWindowTitle(QStringLiteral("Varnoth"));
     setMouseTracking(true);
     QFont standard(QStringLiteral("MS Sans Serif"));
@@ -44,12 +44,11 @@ zorbel2::zorbel2() {
     setFont(standard);
     steuerelementeAnlegen();
     fokusReihenfolge();
-    skala::leinwandSetzen(pct01);
+    namenFuerVorleser();
+    m_skala = std::make_unique<skala::Skala>(*pct01, m_lauf);
 }
 
-zorbel2::~zorbel2() {
-    if (skala::leinwand() == pct01) skala::leinwandSetzen(nullptr);
-}
+zorbel2::~zorbel2() = default;
 
 void zorbel2::steuerelementeAnlegen() {
     lbl_anl = new QLabel(this);
@@ -81,7 +80,8 @@ void zorbel2::steuerelementeAnlegen() {
         cmd[i] = new QPushButton(this);
         cmd[i]->setAutoDefault(false);
         cmd[i]->setDefault(false);
-        connect(cmd[i], &QPushButton::clicked, this, [this, i] { emit befehl(i); });
+        connect(cmd[i], &QPushButton::clicked, this,
+                [this, i] { emit befehl(static_cast<Befehl>(i)); });
     }
 
     pct01 = new Leinwand(this);
@@ -114,6 +114,20 @@ void zorbel2::steuerelementeAnlegen() {
     txt_hinweis->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+// A screen reader names each field by the caption a sighted user reads
+// beside it: a label's buddy gives it that name and changes nothing on
+// screen. The canvas has no caption, so it gets a name of its own.
+void zorbel2::namenFuerVorleser() {
+    for (int i = 0; i < 14; ++i) lbl01[i]->setBuddy(txtF01[i]);
+    for (int i = 0; i < 4; ++i) Label1[i]->setBuddy(txt_text1[i]);
+    lbl_Mx->setBuddy(txt_X);
+    lbl_My->setBuddy(txt_Y);
+    pct01->setAccessibleName(QStringLiteral("Zeichenfl\u00E4che"));
+    pct01->setAccessibleDescription(QStringLiteral(
+        "Zeigt die Bahn der Abbildung als farbige Punkte. Bei angehaltener Rechnung "
+        "markiert Ziehen mit der linken Maustaste einen Ausschnitt zum Vergr\u00F6\u00DFern."));
+}
+
 void zorbel2::fokusReihenfolge() {
     QList<QWidget*> reihe;
     for (int i = 0; i <= 9; ++i) reihe << txtF01[i];
@@ -126,10 +140,10 @@ void zorbel2::fokusReihenfolge() {
     for (int i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
 }
 
-void zorbel2::laden() {
+void zorbel2::laden(Dateiwahl& wahl) {
     // The dialog's starting place is remembered before anything else.
-    auto* dialog = new dlg_Dialog1;
-    Dateiwahl::dateiwahlMerken(*dialog);
+    auto dialog = std::make_unique<dlg_Dialog1>(wahl);
+    wahl.dateiwahlMerken(*dialog);
 
     bildschirmBreite = twips::bildschirmBreite();
     bildschirmHoehe = twips::bildschirmHoehe();
@@ -164,8 +178,8 @@ void zorbel2::laden() {
     twips::setzeBreite(pct01, twips::hoehe(pct01));
     pct01->setzeVordergrund(QColor(255, 255, 255));
 
-    skala::skalaAnfang();
-    grenzenZeigen(skala::ansicht);
+    m_skala->skalaAnfang();
+    grenzenZeigen(m_skala->ansicht);
 
     twips::setzeLinks(pct01, static_cast<float>(bildschirmBreite / 22));
 
@@ -186,7 +200,7 @@ void zorbel2::laden() {
         warnung.exec();
     }
 
-    delete dialog;
+    dialog.reset();
     txtF01[0]->setFocus();
 }
 
@@ -199,7 +213,7 @@ void zorbel2::grenzenZeigen(const skala::Bereich& b) {
 }
 
 void zorbel2::closeEvent(QCloseEvent* e) {
-    // Closing from the frame during a run ends the run with the program.
-    haupt_mod::laeuft = 0;
+    // Closing from the frame, also during a run, ends the program.
     e->accept();
+    emit befehl(Befehl::ProgEnde);
 }

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "mainwindow/befehl.h"
 #include "view/skala.h"
 
 class QLabel;
@@ -13,16 +15,25 @@ class QRadioButton;
 class QPushButton;
 class QPlainTextEdit;
 class Leinwand;
+class Dateiwahl;
+namespace fraktal {
+class Lauf;
+}
 
 // The main window: parameter fields, presets, commands, canvas and displays.
 class zorbel2 : public QWidget {
     Q_OBJECT
 public:
-    zorbel2();
+    // lauf: the run, read to know whether the mouse may mark.
+    explicit zorbel2(const fraktal::Lauf& lauf);
     ~zorbel2() override;
 
-    // The window's load: dialog, layout, first view, first preset, warning.
-    void laden();
+    // The window's load: dialog (whose starting place goes into wahl),
+    // layout, first view, first preset, warning.
+    void laden(Dateiwahl& wahl);
+
+    // The view of the canvas and its marking.
+    skala::Skala& skala() { return *m_skala; }
 
     // Presets
     void wertezuweisung();
@@ -63,8 +74,9 @@ public:
     void pctMausBewegt(int knopf, float x, float y);
 
 signals:
-    // Click of cmd(index); the run control dispatches it.
-    void befehl(int index);
+    // Click of a command button, or the window closed from its frame (which
+    // ends the program like Prog. Ende); the run control dispatches it.
+    void befehl(Befehl b);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -82,4 +94,8 @@ private:
     void hinweis();
     double spalteNebenBild() const;
     void schriftKopieren(QWidget* w);
+    void namenFuerVorleser();
+
+    const fraktal::Lauf& m_lauf;
+    std::unique_ptr<skala::Skala> m_skala;
 };

@@ -1,6 +1,5 @@
 #include "save/dateiliste.h"
 
-#include <QDir>
 #include <QSignalBlocker>
 
 #include "save/dateisystem.h"
@@ -18,11 +17,11 @@ DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     });
 }
 
-void DateiListe::setzePfad(const QString& p) {
+void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     const QSignalBlocker still(this);
     m_pfad = dateisystem::absolut(p);
     clear();
-    addItems(QDir(m_pfad).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+    addItems(dateien);
 }
 
 int DateiListe::index() const {

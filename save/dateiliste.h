@@ -1,6 +1,7 @@
 #pragma once
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
 
 // The file list: every file of its directory, without a name filter, with
 // at most one entry selected.
@@ -10,7 +11,8 @@ public:
     explicit DateiListe(QWidget* eltern = nullptr);
 
     QString pfad() const { return m_pfad; }
-    void setzePfad(const QString& p);  // lists p afresh, nothing selected
+    // Shows the files of directory p as read there, nothing selected.
+    void zeigen(const QString& p, const QStringList& dateien);
 
     int index() const;          // the selected entry, -1 for none
     void setzeIndex(int i);     // selects entry i like a click; none if out of range

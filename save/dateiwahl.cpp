@@ -8,27 +8,25 @@
 
 #include <limits>
 
-namespace Dateiwahl {
-
-int16_t gemerkterIndex(int index) {
+int16_t Dateiwahl::gemerkterIndex(int index) {
     if (index < 0 || index > std::numeric_limits<int16_t>::max()) return -1;
     return static_cast<int16_t>(index);
 }
 
-void dateiwahlMerken(dlg_Dialog1& d) {
+void Dateiwahl::dateiwahlMerken(const dlg_Dialog1& d) {
     laufwerk = d.txt_Drive1->laufwerk();
     pfad = d.txt_Dir1->pfad();
     dateiIndex = gemerkterIndex(d.txt_File1->index());
 }
 
-void dateiwahlHerstellen(dlg_Dialog1& d) {
+void Dateiwahl::dateiwahlHerstellen(dlg_Dialog1& d) {
     // What was remembered may be gone since: a drive or directory falls back
     // to its nearest parent that still opens, an index past the end selects
     // nothing. A place on a mount that no longer answers is not gone into:
     // the dialog stays at its start and says so.
     for (const QString& ort : {laufwerk, pfad}) {
         if (ort.isEmpty()) continue;
-        if (dateisystem::pruefenMitFrist(ort).art == dateisystem::Pruefung::keineAntwort) {
+        if (zugang.pruefenMitFrist(ort).art == dateisystem::Pruefung::keineAntwort) {
             d.keineAntwort(dateisystem::laufwerkVon(ort, d.txt_Drive1->wurzeln()));
             return;
         }
@@ -50,5 +48,3 @@ void dateiwahlHerstellen(dlg_Dialog1& d) {
     }
     if (dateiIndex >= 0) d.txt_File1->setzeIndex(dateiIndex);
 }
-
-}  // namespace Dateiwahl

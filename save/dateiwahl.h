@@ -2,19 +2,25 @@
 #include <QString>
 #include <cstdint>
 
+#include "save/zugang.h"
+
 class dlg_Dialog1;
 
-// The user's place in the save dialog, kept between openings.
-namespace Dateiwahl {
-inline QString laufwerk;
-inline QString pfad;
-inline int16_t dateiIndex = -1;
+// The user's place in the save dialog, kept between openings, and the
+// dialog's memory of the file system (which places have not answered).
+// The program owns one and hands it to the dialog at each opening.
+class Dateiwahl {
+public:
+    QString laufwerk;
+    QString pfad;
+    int16_t dateiIndex = -1;
+    dateisystem::Zugang zugang;
 
-// A file list's index as dateiIndex keeps it: an index beyond 16 bits
-// (a directory of more than 32,767 files) is kept as none (-1), so that a
-// later opening does not select and name another file.
-int16_t gemerkterIndex(int index);
+    // A file list's index as dateiIndex keeps it: an index beyond 16 bits
+    // (a directory of more than 32,767 files) is kept as none (-1), so that a
+    // later opening does not select and name another file.
+    static int16_t gemerkterIndex(int index);
 
-void dateiwahlMerken(dlg_Dialog1& d);
-void dateiwahlHerstellen(dlg_Dialog1& d);
-}  // namespace Dateiwahl
+    void dateiwahlMerken(const dlg_Dialog1& d);
+    void dateiwahlHerstellen(dlg_Dialog1& d);
+};

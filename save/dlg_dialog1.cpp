@@ -1,6 +1,5 @@
 #include "save/dlg_dialog1.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,14 +7,11 @@
 #include <QScreen>
 
 #include "save/dateiliste.h"
-#include "save/dateisystem.h"
 #include "save/laufwerkliste.h"
 #include "save/verzeichnisliste.h"
 #include "view/twips.h"
 
 namespace {
-
-dlg_Dialog1* g_geladen = nullptr;
 
 QFont schrift(bool fett) {
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -42,26 +38,12 @@ QLabel* anzeige(QWidget* eltern) {
 
 }  // namespace
 
-dlg_Dialog1::dlg_Dialog1(QWidget* eltern)
-    : QDialog(eltern, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    g_geladen = this;
+void dlg_Dialog1::steuerelementeAnlegen(const QStringList& laufwerke,
+                                        dateisystem::Zugang& zugang) {
     setWindowTitle(QStringLiteral("Datei speichern unter..."));
     setFont(schrift(true));
     setFixedSize(twips::zuPixelX(6030), twips::zuPixelY(6870));
-    steuerelementeAnlegen();
-    anfangsort();
-    ereignisseVerbinden();
-    zeige();  // the load event
-}
 
-dlg_Dialog1::~dlg_Dialog1() {
-    if (g_geladen == this) g_geladen = nullptr;
-}
-
-dlg_Dialog1* dlg_Dialog1::geladen() { return g_geladen; }
-
-void dlg_Dialog1::steuerelementeAnlegen() {
     lbl_datei = anzeige(this);
     twips::setzePlatz(lbl_datei, 120, 0, 5775, 255);
     farben(lbl_datei, QColor(0, 128, 0), QColor(255, 255, 255));
@@ -85,9 +67,9 @@ void dlg_Dialog1::steuerelementeAnlegen() {
         b->setDefault(false);
     }
 
-    txt_Drive1 = new LaufwerkListe(this);
+    txt_Drive1 = new LaufwerkListe(laufwerke, this);
     twips::setzePlatz(txt_Drive1, 120, 1320, 3975, 315);
-    txt_Dir1 = new VerzeichnisListe(this);
+    txt_Dir1 = new VerzeichnisListe(zugang, this);
     twips::setzePlatz(txt_Dir1, 120, 1800, 4935, 1890);
 
     lbl_path = anzeige(this);
@@ -104,6 +86,18 @@ void dlg_Dialog1::steuerelementeAnlegen() {
     twips::setzePlatz(txt_Datei, 120, 6480, 4695, 285);
     txt_Datei->setToolTip(QStringLiteral("Alle Extensionen au\u00DFer bmp werden ignoriert"));
 
+    // Screen readers name each control by its caption: the name box by its
+    // label, the lists, which have none, by what they show. On Linux and
+    // macOS a combo box is named by its current entry and captioned only by
+    // a label it is the buddy of; the drive list gets one that is not shown.
+    Label1->setBuddy(txt_Datei);
+    auto* laufwerkName = new QLabel(QStringLiteral("Laufwerk"), this);
+    laufwerkName->setBuddy(txt_Drive1);
+    laufwerkName->hide();
+    txt_Drive1->setAccessibleName(QStringLiteral("Laufwerk"));
+    txt_Dir1->setAccessibleName(QStringLiteral("Verzeichnis"));
+    txt_File1->setAccessibleName(QStringLiteral("Dateien"));
+
     // Only the two labels keep the dialog's bold font.
     for (QWidget* w : std::initializer_list<QWidget*>{
              Line2[0], Line2[1], OKButton, CancelButton, txt_Drive1, txt_Dir1, lbl_path,
@@ -117,16 +111,6 @@ void dlg_Dialog1::steuerelementeAnlegen() {
     setTabOrder(txt_Dir1, txt_File1);
     setTabOrder(txt_File1, txt_Datei);
     OKButton->setFocus();
-}
-
-void dlg_Dialog1::anfangsort() {
-    // The lists start on the program's working directory, nothing selected.
-    const QString start = dateisystem::naechstesOffenes(QDir::currentPath());
-    const QString laufwerk = dateisystem::laufwerkVon(start, txt_Drive1->wurzeln());
-    txt_Drive1->setzeLaufwerk(laufwerk);
-    txt_Dir1->setzeWurzel(laufwerk);
-    txt_Dir1->setzePfad(start);
-    txt_File1->setzePfad(start);
 }
 
 void dlg_Dialog1::showEvent(QShowEvent* e) {

@@ -1,26 +1,29 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Dateiwahl;
+namespace dateisystem {
+class Zugang;
+}
 class LaufwerkListe;
 class VerzeichnisListe;
 class DateiListe;
 
 // The save dialog: drive, directory and file lists, the typed name, and the
-// composed path in the green label. Created for each opening.
+// composed path in the green label. Created for each opening, on the
+// choice and file system memory the program keeps (wahl); OK and Abbrechen
+// remember the place reached there.
 class dlg_Dialog1 : public QDialog {
     Q_OBJECT
 public:
-    explicit dlg_Dialog1(QWidget* eltern = nullptr);
-    ~dlg_Dialog1() override;
-
-    // The dialog now loaded, or nullptr.
-    static dlg_Dialog1* geladen();
+    explicit dlg_Dialog1(Dateiwahl& wahl, QWidget* eltern = nullptr);
 
     QString dateiPfad;
 
@@ -47,13 +50,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void steuerelementeAnlegen();
+    void steuerelementeAnlegen(const QStringList& laufwerke, dateisystem::Zugang& zugang);
     void anfangsort();
     void ereignisseVerbinden();
 
     void laufwerkGeaendert(const QString& wurzel);
     void verzeichnisGeaendert();
-    void nichtOffen(const QString& pfad, const QString& grund);
+    void meldenNichtOffen(const QString& pfad, const QString& grund);
     void okGeklickt();
     void abbrechenGeklickt();
+
+    Dateiwahl& m_wahl;
 };

@@ -1,6 +1,5 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "save/dateiliste.h"
@@ -15,7 +14,7 @@ void dlg_Dialog1::ereignisseVerbinden() {
     connect(txt_Datei, &QLineEdit::textChanged, this, &dlg_Dialog1::zeige);
     connect(txt_Drive1, &LaufwerkListe::geaendert, this, &dlg_Dialog1::laufwerkGeaendert);
     connect(txt_Dir1, &VerzeichnisListe::geaendert, this, &dlg_Dialog1::verzeichnisGeaendert);
-    connect(txt_Dir1, &VerzeichnisListe::nichtOffen, this, &dlg_Dialog1::nichtOffen);
+    connect(txt_Dir1, &VerzeichnisListe::nichtOffen, this, &dlg_Dialog1::meldenNichtOffen);
     connect(txt_File1, &DateiListe::geklickt, txt_Datei, &QLineEdit::setText);
     connect(OKButton, &QPushButton::clicked, this, &dlg_Dialog1::okGeklickt);
     connect(CancelButton, &QPushButton::clicked, this, &dlg_Dialog1::abbrechenGeklickt);
@@ -29,48 +28,28 @@ void dlg_Dialog1::zeige() {
 
 void dlg_Dialog1::laufwerkGeaendert(const QString& wurzel) {
     // The drive is touched for the first time now, on a thread of its own:
-    // one that does not answer in time leaves the lists where they were.
-    const dateisystem::Pruefung p = dateisystem::pruefenMitFrist(wurzel);
-    if (p.art == dateisystem::Pruefung::keineAntwort) {
-        txt_Drive1->zuruecknehmen();
-        keineAntwort(wurzel);
-        return;
-    }
-    QString grund = p.grund;
-    if (p.art == dateisystem::Pruefung::fehler || !txt_Dir1->setzeWurzel(wurzel, &grund)) {
-        // The lists stay where they were.
-        txt_Drive1->zuruecknehmen();
-        nichtOffen(wurzel, grund);
-    }
+    // one that does not answer in time, or cannot be opened, leaves the
+    // lists where they were.
+    const dateisystem::Pruefung p = txt_Dir1->oeffnen(wurzel, wurzel);
+    if (p.art == dateisystem::Pruefung::offen) return;
+    txt_Drive1->zuruecknehmen();
+    if (p.art == dateisystem::Pruefung::keineAntwort) keineAntwort(wurzel);
+    else meldenNichtOffen(wurzel, p.grund);
 }
 
 void dlg_Dialog1::verzeichnisGeaendert() {
-    txt_File1->setzePfad(txt_Dir1->pfad());
+    // The files come from the directory list's reading, not a second one.
+    txt_File1->zeigen(txt_Dir1->pfad(), txt_Dir1->inhalt().dateien);
     zeige();
 }
 
-void dlg_Dialog1::nichtOffen(const QString& pfad, const QString& grund) {
-    QMessageBox meldung(QMessageBox::Warning, windowTitle(),
-                        QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
-                            pfad + QLatin1Char('\n') + grund,
-                        QMessageBox::Ok, this);
-    meldung.exec();
-}
-
-void dlg_Dialog1::keineAntwort(const QString& laufwerk) {
-    QMessageBox meldung(QMessageBox::Warning, windowTitle(),
-                        QStringLiteral("Das Laufwerk \u201E%1\u201C antwortet nicht.").arg(laufwerk),
-                        QMessageBox::Ok, this);
-    meldung.exec();
-}
-
 void dlg_Dialog1::okGeklickt() {
-    Dateiwahl::dateiwahlMerken(*this);
+    m_wahl.dateiwahlMerken(*this);
     emit okGedrueckt();  // the caller saves to dateiPfad before the dialog goes
     accept();
 }
 
 void dlg_Dialog1::abbrechenGeklickt() {
-    Dateiwahl::dateiwahlMerken(*this);
+    m_wahl.dateiwahlMerken(*this);
     reject();
 }

@@ -2,10 +2,8 @@
 
 #include <QSignalBlocker>
 
-#include "save/dateisystem.h"
-
-LaufwerkListe::LaufwerkListe(QWidget* eltern) : QComboBox(eltern) {
-    m_wurzeln = dateisystem::laufwerkWurzeln();
+LaufwerkListe::LaufwerkListe(const QStringList& wurzeln, QWidget* eltern)
+    : QComboBox(eltern), m_wurzeln(wurzeln) {
     for (const QString& w : m_wurzeln) addItem(w, w);
     m_bestaetigt = laufwerk();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {

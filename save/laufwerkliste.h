@@ -3,12 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// The drive list: the mount points of the mount table (see dateisystem).
-// Listing touches none of them; a drive is opened only when chosen.
+// The drive list: the roots it is given (see dateisystem::Zugang). Listing
+// touches none of them; a drive is opened only when chosen.
 class LaufwerkListe : public QComboBox {
     Q_OBJECT
 public:
-    explicit LaufwerkListe(QWidget* eltern = nullptr);
+    explicit LaufwerkListe(const QStringList& wurzeln, QWidget* eltern = nullptr);
 
     QStringList wurzeln() const { return m_wurzeln; }
     QString laufwerk() const { return currentData().toString(); }

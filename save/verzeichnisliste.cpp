@@ -1,6 +1,6 @@
 #include "save/verzeichnisliste.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -36,35 +36,41 @@ public:
 };
 }  // namespace
 
-VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
+VerzeichnisListe::VerzeichnisListe(dateisystem::Zugang& zugang, QWidget* eltern)
+    : QListWidget(eltern), m_zugang(zugang) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Einzug(this));
     connect(this, &QListWidget::itemActivated, this, &VerzeichnisListe::eintragOeffnen);
 }
 
-bool VerzeichnisListe::setzeWurzel(const QString& w, QString* grund) {
-    const QString ziel = dateisystem::absolut(w);
-    if (auto fehler = dateisystem::verzeichnisFehler(ziel)) {
-        if (grund) *grund = *fehler;
-        return false;
-    }
-    m_wurzel = ziel;
-    return setzePfad(ziel, grund);
+dateisystem::Pruefung VerzeichnisListe::oeffnen(const QString& p, const QString& wurzel) {
+    const QString ziel = dateisystem::absolut(p);
+    dateisystem::Pruefung antwort = m_zugang.pruefenMitFrist(ziel);
+    if (antwort.art == dateisystem::Pruefung::offen) zeigen(ziel, wurzel, antwort.inhalt);
+    return antwort;
+}
+
+void VerzeichnisListe::zeigen(const QString& p, const QString& wurzel,
+                              const dateisystem::Inhalt& inhalt) {
+    const QString ziel = dateisystem::absolut(p);
+    // Off the drive the way down can only start at the file system root.
+    m_wurzel = dateisystem::liegtUnter(ziel, wurzel) ? wurzel : QStringLiteral("/");
+    const bool neu = ziel != m_pfad;
+    m_pfad = ziel;
+    m_inhalt = inhalt;
+    auffuellen();
+    if (neu) emit geaendert();
 }
 
 bool VerzeichnisListe::setzePfad(const QString& p, QString* grund) {
-    const QString ziel = dateisystem::absolut(p);
-    if (auto fehler = dateisystem::verzeichnisFehler(ziel)) {
-        if (grund) *grund = *fehler;
-        return false;
+    const dateisystem::Pruefung antwort = oeffnen(p, m_wurzel);
+    if (antwort.art == dateisystem::Pruefung::offen) return true;
+    if (grund) {
+        *grund = antwort.art == dateisystem::Pruefung::keineAntwort
+                     ? QStringLiteral("Das Verzeichnis antwortet nicht.")
+                     : antwort.grund;
     }
-    // Off the drive the way down can only start at the file system root.
-    if (!dateisystem::liegtUnter(ziel, m_wurzel)) m_wurzel = QStringLiteral("/");
-    const bool neu = ziel != m_pfad;
-    m_pfad = ziel;
-    auffuellen();
-    if (neu) emit geaendert();
-    return true;
+    return false;
 }
 
 void VerzeichnisListe::auffuellen() {
@@ -83,25 +89,16 @@ void VerzeichnisListe::auffuellen() {
     setCurrentRow(count() - 1);
 
     const QIcon zu = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto unter = QDir(m_pfad).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& u : unter) {
-        addItem(eintrag(u.fileName(), dateisystem::absolut(u.absoluteFilePath()),
-                        static_cast<int>(weg.size()), zu));
+    for (const QString& u : std::as_const(m_inhalt.verzeichnisse)) {
+        addItem(eintrag(u, dateisystem::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
     }
 }
 
 void VerzeichnisListe::eintragOeffnen(QListWidgetItem* e) {
     if (!e) return;
+    // The entry may be a mount point that does not answer: the list stays
+    // and says so.
     const QString ziel = e->data(pfadRolle).toString();
-    // The entry may be a mount point that does not answer: it is tried on a
-    // thread of its own first, and the list stays if the answer is late.
-    const dateisystem::Pruefung p = dateisystem::pruefenMitFrist(ziel);
-    if (p.art == dateisystem::Pruefung::keineAntwort) {
-        emit nichtOffen(ziel, QStringLiteral("Das Verzeichnis antwortet nicht."));
-        return;
-    }
-    QString grund = p.grund;
-    if (p.art == dateisystem::Pruefung::fehler || !setzePfad(ziel, &grund))
-        emit nichtOffen(ziel, grund);
+    QString grund;
+    if (!setzePfad(ziel, &grund)) emit nichtOffen(ziel, grund);
 }

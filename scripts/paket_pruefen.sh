@@ -67,9 +67,13 @@ fi
 
 # Depends comes from dpkg-shlibdeps and must name what the binary links.
 depends="$(feld Depends)"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-translations-l10n; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fehlt "Depends nennt $lib nicht: $depends"
 done
+# Native on a Wayland desktop, but not a must.
+recommends="$(feld Recommends)"
+grep -qE "(^|, )qt6-wayland( |,|$)" <<<"$recommends" ||
+    fehlt "Recommends nennt qt6-wayland nicht: $recommends"
 
 # Warnings are shown but allowed; any error fails.
 lintian_log="$baum/lintian.log"  # the tree is checked by now

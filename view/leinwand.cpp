@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fraktal.h"
 #include "view/twips.h"
 
 Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
@@ -22,6 +21,7 @@ Leinwand::Leinwand(QWidget* eltern) : QWidget(eltern) {
     connect(m_takt, &QTimer::timeout, this, &Leinwand::tick);
     m_bild = QImage(1, 1, QImage::Format_RGB32);
     m_bild.fill(hintergrund());
+    m_zeilenMarken.assign(1, 0);
 }
 
 void Leinwand::setzeSkala(float links, float oben, float breite, float hoehe) {
@@ -53,7 +53,17 @@ void Leinwand::loeschen() {
 Abbildung Leinwand::abbildung() {
     bildAnpassen();
     return Abbildung::aus(m_links, m_oben, skalaBreite(), skalaHoehe(), m_bild.bits(),
-                          m_bild.width(), m_bild.height(), m_bild.bytesPerLine());
+                          m_bild.width(), m_bild.height(), m_bild.bytesPerLine(),
+                          m_zeilenMarken.data());
+}
+
+Leinwand::Zeilen Leinwand::gezeichneteZeilen() {
+    const int hoehe = static_cast<int>(m_zeilenMarken.size());
+    Zeilen z{0, hoehe};
+    while (z.von < hoehe && !m_zeilenMarken[static_cast<size_t>(z.von)]) ++z.von;
+    while (z.bis > z.von && !m_zeilenMarken[static_cast<size_t>(z.bis - 1)]) --z.bis;
+    std::fill(m_zeilenMarken.begin() + z.von, m_zeilenMarken.begin() + z.bis, 0);
+    return z;
 }
 
 void Leinwand::punkt(float x, float y, QRgb farbe) {
@@ -124,15 +134,13 @@ void Leinwand::tick() {
     m_geaendert = false;
     // Only the rows the run drew in, unless something else changed too.
     QRect bereich = rect();
-    if (fraktal::ziel() == this) {
-        const fraktal::Zeilen z = fraktal::gezeichneteZeilen(m_bild.height());
-        if (!m_ganz) {
-            if (z.von == z.bis) return;
-            const qreal dpr = m_bild.devicePixelRatio();
-            const int oben = static_cast<int>(std::floor(z.von / dpr));
-            const int unten = static_cast<int>(std::ceil(z.bis / dpr));
-            bereich = QRect(rand, rand + oben, width() - 2 * rand, unten - oben);
-        }
+    const Zeilen z = gezeichneteZeilen();
+    if (!m_ganz) {
+        if (z.von == z.bis) return;
+        const qreal dpr = m_bild.devicePixelRatio();
+        const int oben = static_cast<int>(std::floor(z.von / dpr));
+        const int unten = static_cast<int>(std::ceil(z.bis / dpr));
+        bereich = QRect(rand, rand + oben, width() - 2 * rand, unten - oben);
     }
     m_ganz = false;
     // repaint() paints and flushes to the screen before it returns, so the
@@ -140,7 +148,11 @@ void Leinwand::tick() {
     QElapsedTimer uhr;
     uhr.start();
     repaint(bereich);
-    m_malMs[m_malZahl++ % 5] = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    // A ring of the last five: the count stops at five, so a long run never
+    // overflows it.
+    m_malMs[m_malNaechster] = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    m_malNaechster = (m_malNaechster + 1) % 5;
+    m_malZahl = std::min(m_malZahl + 1, 5);
     const int abstand = abstandFuer(malKosten());
     // Setting the interval restarts the timer; only when it really changes.
     if (abstand != m_takt->interval()) m_takt->setInterval(abstand);
@@ -179,6 +191,7 @@ void Leinwand::bildAnpassen() {
         p.drawImage(QPointF(0, 0), m_bild);
     }
     m_bild = neu;
+    m_zeilenMarken.assign(static_cast<size_t>(h), 0);
 }
 
 int Leinwand::knoepfe(QMouseEvent* e) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "engine/abbildung.h"
 #include "engine/zeichenziel.h"
@@ -67,6 +68,14 @@ public:
     static int abstandFuer(double malMs);
     double malKosten() const;  // the median of the last repaints, in ms
 
+    // The rows [von, bis) of the image that runs drew in since the last
+    // call, and the marks cleared; von == bis: none. The ticker repaints
+    // just these rows.
+    struct Zeilen {
+        int von = 0, bis = 0;
+    };
+    Zeilen gezeichneteZeilen();
+
 signals:
     void mausRunter(int knopf, float x, float y);
     void mausBewegt(int knopf, float x, float y);
@@ -85,6 +94,10 @@ private:
     static int knoepfe(QMouseEvent* e);
 
     QImage m_bild;
+    // One mark per image row, set by the engine through abbildung(): a whole
+    // 1436-pixel picture takes about a millisecond to show, the rows an
+    // orbit touches often a tenth of that.
+    std::vector<unsigned char> m_zeilenMarken;
     float m_links = 0, m_oben = 0, m_breite = 0, m_hoehe = 0;
     bool m_twipSkala = true;   // creation scale: twips, origin top left
     int m_modus = modusKopie;
@@ -95,5 +108,6 @@ private:
     // The last few repaint costs: their median sets the interval, so one
     // repaint slowed by another process does not.
     double m_malMs[5] = {};
-    int m_malZahl = 0;
+    int m_malZahl = 0;       // how many of them are measured, at most 5
+    int m_malNaechster = 0;  // where the next one goes
 };

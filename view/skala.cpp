@@ -1,52 +1,28 @@
 #include "view/skala.h"
 
-#include "engine/zeichenziel.h"
-#include "engine/zustand.h"
-#include "view/leinwand.h"
-
 #include <cmath>
 #include <utility>
 
-namespace skala {
-namespace {
-Leinwand* g_leinwand = nullptr;
-}
+#include "engine/lauf.h"
+#include "view/leinwand.h"
 
-Leinwand* leinwand() { return g_leinwand; }
-void leinwandSetzen(Leinwand* l) {
-    g_leinwand = l;
-    fraktal::zielSetzen(l);  // the engine draws on the same canvas
-}
+namespace skala {
 
 Bereich rechteck(double a, double b, double c, double d) { return Bereich{a, b, c, d}; }
 
 double mitte(double p, double q) { return (p + q) / 2; }
 
-void skalaSetzen(const Bereich& b) {
-    ansicht = b;
-    ansichtBreite = b[1] - b[0];
-    ansichtHoehe = b[3] - b[2];
-    // Top left becomes (Xmin, Ymax), so y grows upwards.
-    leinwand()->setzeSkala(static_cast<float>(b[0]), static_cast<float>(b[3]),
-                           static_cast<float>(ansichtBreite), static_cast<float>(-ansichtHoehe));
+Bereich verkleinert(const Bereich& b, double f) {
+    const double breite = b[1] - b[0], hoehe = b[3] - b[2];
+    const double cx = mitte(b[0], b[1]);
+    const double cy = mitte(b[2], b[3]);
+    return rechteck(cx - breite * f / 2, cx + breite * f / 2, cy - hoehe * f / 2,
+                    cy + hoehe * f / 2);
 }
 
-void skalaVerkleinern(double f) {
-    const double cx = mitte(ansicht[0], ansicht[1]);
-    const double cy = mitte(ansicht[2], ansicht[3]);
-    ansicht = rechteck(cx - ansichtBreite * f / 2, cx + ansichtBreite * f / 2,
-                       cy - ansichtHoehe * f / 2, cy + ansichtHoehe * f / 2);
-}
-
-void skalaAnfang() {
-    Leinwand* l = leinwand();
-    const Bereich b = rechteck(0, l->skalaBreite(), 0, l->skalaHoehe());
-    skalaSetzen(b);
-}
-
-Bereich frischeAnsicht(double z) {
-    return rechteck(-haupt_mod::grundBreite * z / 2, haupt_mod::grundBreite * z / 2,
-                    -haupt_mod::grundHoehe * z / 2, haupt_mod::grundHoehe * z / 2);
+Bereich frischeAnsicht(double grundBreite, double grundHoehe, double z) {
+    return rechteck(-grundBreite * z / 2, grundBreite * z / 2, -grundHoehe * z / 2,
+                    grundHoehe * z / 2);
 }
 
 namespace {
@@ -67,15 +43,40 @@ bool darstellbar(const Bereich& b) {
            einfachEndlich(b[3]);
 }
 
-void rahmenZiehen(float px, float py, int16_t neu) {
-    if (haupt_mod::laeuft == -1) return;
-    Leinwand* l = leinwand();
-    l->setzeZeichenmodus(Leinwand::modusXor);
-    if (haupt_mod::rahmenGezeichnet) {
-        l->rahmen(static_cast<float>(rahmen[0]), static_cast<float>(rahmen[2]),
-                  static_cast<float>(rahmen[1]), static_cast<float>(rahmen[3]));
+Mangel mangel(const Bereich& b) {
+    if (darstellbar(b)) return Mangel::keiner;
+    const double breite = b[1] - b[0], hoehe = -(b[3] - b[2]);
+    if (!einfachEndlich(breite) || !einfachEndlich(hoehe) || !einfachEndlich(b[0]) ||
+        !einfachEndlich(b[3]))
+        return Mangel::zuGross;
+    const bool schmal = !einfachNormal(breite), niedrig = !einfachNormal(hoehe);
+    if (schmal && niedrig) return Mangel::zuKlein;
+    return schmal ? Mangel::zuSchmal : Mangel::zuNiedrig;
+}
+
+Skala::Skala(Leinwand& leinwand, const fraktal::Lauf& lauf) : m_leinwand(leinwand), m_lauf(lauf) {}
+
+void Skala::skalaSetzen(const Bereich& b) {
+    ansicht = b;
+    ansichtBreite = b[1] - b[0];
+    ansichtHoehe = b[3] - b[2];
+    // Top left becomes (Xmin, Ymax), so y grows upwards.
+    m_leinwand.setzeSkala(static_cast<float>(b[0]), static_cast<float>(b[3]),
+                          static_cast<float>(ansichtBreite), static_cast<float>(-ansichtHoehe));
+}
+
+void Skala::skalaAnfang() {
+    skalaSetzen(rechteck(0, m_leinwand.skalaBreite(), 0, m_leinwand.skalaHoehe()));
+}
+
+void Skala::rahmenZiehen(float px, float py, int16_t neu) {
+    if (m_lauf.laeuftWert() == -1) return;
+    m_leinwand.setzeZeichenmodus(Leinwand::modusXor);
+    if (rahmenGezeichnet) {
+        m_leinwand.rahmen(static_cast<float>(rahmen[0]), static_cast<float>(rahmen[2]),
+                          static_cast<float>(rahmen[1]), static_cast<float>(rahmen[3]));
     }
-    haupt_mod::rahmenGezeichnet = 0;
+    rahmenGezeichnet = 0;
     if (neu) {
         rahmen[0] = px;
         rahmen[2] = py;
@@ -83,14 +84,14 @@ void rahmenZiehen(float px, float py, int16_t neu) {
     rahmen[1] = px;
     rahmen[3] = py;
     if (rahmen[0] != rahmen[1] && rahmen[2] != rahmen[3]) {
-        l->rahmen(static_cast<float>(rahmen[0]), static_cast<float>(rahmen[2]),
-                  static_cast<float>(rahmen[1]), static_cast<float>(rahmen[3]));
-        haupt_mod::rahmenGezeichnet = -1;
+        m_leinwand.rahmen(static_cast<float>(rahmen[0]), static_cast<float>(rahmen[2]),
+                          static_cast<float>(rahmen[1]), static_cast<float>(rahmen[3]));
+        rahmenGezeichnet = -1;
     }
-    l->setzeZeichenmodus(Leinwand::modusKopie);
+    m_leinwand.setzeZeichenmodus(Leinwand::modusKopie);
 }
 
-Bereich rahmenRechteck() {
+Bereich Skala::rahmenRechteck() const {
     double lx = rahmen[0], hx = rahmen[1];
     if (lx > hx) std::swap(lx, hx);
     double ly = rahmen[2], hy = rahmen[3];

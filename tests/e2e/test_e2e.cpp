@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "lage.h"
+#include "punkte.h"
 #include "x_sitzung.h"
 
 // Readable QStrings in failure messages.
@@ -18,18 +19,9 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 
 namespace {
 
-const QRgb hintergrund = qRgb(64, 0, 64);
 const QString hauptTitel = QStringLiteral("^Varnoth$");
 
 enum Befehl { Neustart, VerklHalb, VerklZehntel, Restart, Anhalten, Speichern, ProgEnde };
-
-int gezeichnet(const QImage& bild) {
-    int n = 0;
-    for (int y = 0; y < bild.height(); ++y)
-        for (int x = 0; x < bild.width(); ++x)
-            if ((bild.pixel(x, y) & 0xffffff) != (hintergrund & 0xffffff)) ++n;
-    return n;
-}
 
 // Bounding box of the plotted pixels.
 QRect gezeichneterBereich(const QImage& bild) {
@@ -92,7 +84,7 @@ protected:
     void starten(int breite = 800, int hoehe = 600) {
         sitzung = std::make_unique<XSitzung>(breite, hoehe);
         lage.emplace(breite, hoehe);
-        sitzung->programmStarten();
+        sitzung->programmStarten(VARNOTH_PROGRAMM);
     }
 
     void TearDown() override {

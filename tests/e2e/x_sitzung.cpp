@@ -8,10 +8,6 @@
 
 #include "xwd_bild.h"
 
-#ifndef VARNOTH_PROGRAMM
-#error "VARNOTH_PROGRAMM must name the built program"
-#endif
-
 namespace {
 
 [[noreturn]] void fehler(const QString& text) { throw std::runtime_error(text.toStdString()); }
@@ -70,10 +66,10 @@ XSitzung::~XSitzung() {
     xvfb_.reset();
 }
 
-void XSitzung::programmStarten() {
+void XSitzung::programmStarten(const QString& pfad) {
     QProcessEnvironment umgebung = umgebung_;
     umgebung.insert("QT_QPA_PLATFORM", "xcb");
-    programm_ = std::make_unique<Prozess>(VARNOTH_PROGRAMM, QStringList{}, umgebung,
+    programm_ = std::make_unique<Prozess>(pfad, QStringList{}, umgebung,
                                           arbeit_.path(), umfeld_.filePath("varnoth.log"));
 }
 

@@ -9,7 +9,7 @@
 #include "prozess.h"
 
 // An X server of its own (Xvfb on a free display, depth 24, 96 DPI) with
-// openbox as window manager, and the program started on it in a fresh
+// openbox as window manager, and a program started on it in a fresh
 // working directory. Everything is stopped again, by process id, when the
 // session ends, also when a test fails or throws.
 class XSitzung {
@@ -17,7 +17,7 @@ public:
     XSitzung(int breite, int hoehe);
     ~XSitzung();
 
-    void programmStarten();
+    void programmStarten(const QString& pfad);
     Prozess& programm() { return *programm_; }
     QString arbeitsverzeichnis() const { return arbeit_.path(); }
     QString protokoll() const;   // the program's output so far

@@ -1,8 +1,9 @@
 #pragma once
 // Shared pieces of the engine tests: presets, an independent evaluation of
-// the map, a drawing target fixture and access to the run driver. Nothing
-// here needs a window system.
+// the map, a drawing target, a fixture holding a run and its target, and
+// waits by time. Nothing here needs a window system.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -10,13 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "engine/fraktal.h"
+#include "engine/lauf.h"
 #include "engine/zeichenziel.h"
-#include "engine/zustand.h"
 
 namespace testhilfe {
 
@@ -64,13 +66,15 @@ inline std::vector<Punkt> bahn(const Vorgabe& v, size_t anzahl) {
 
 inline bool gleicheBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-inline void vorgabeLaden(const Vorgabe& v, int32_t n) {
-    for (int i = 0; i < 10; ++i) fraktal::faktor[i] = v.f[i];
-    fraktal::faktor[fraktal::StartX] = v.startX;
-    fraktal::faktor[fraktal::StartY] = v.startY;
-    fraktal::punkteJeFarbe = n;
-    fraktal::xn = v.startX;
-    fraktal::yn = v.startY;
+// The preset's factors and start as the run's state, N points per colour
+// minus one; the drawing target is left alone.
+inline void vorgabeLaden(fraktal::Lauf& lauf, const Vorgabe& v, int32_t n) {
+    for (int i = 0; i < 10; ++i) lauf.faktor[i] = v.f[i];
+    lauf.faktor[fraktal::StartX] = v.startX;
+    lauf.faktor[fraktal::StartY] = v.startY;
+    lauf.punkteJeFarbe = n;
+    lauf.xn = v.startX;
+    lauf.yn = v.startY;
 }
 
 // The published splitmix64 step, written out here: the colour of a seed is
@@ -90,31 +94,47 @@ inline uint32_t farbeAusSamen(uint64_t z) {
     return 0xff000000u | (kanaele[0] << 16) | (kanaele[1] << 8) | kanaele[2];
 }
 
-// Seeds 0, 1, 2, ... injected with fraktal::samenquelleSetzen: one per
-// batch, so the count is the number of batches run.
-inline uint64_t gezaehlteStapel = 0;
-inline uint64_t zaehlSamen() { return gezaehlteStapel++; }
-
-// The engine's run driver, if one was ever made.
-inline QTimer* antrieb() {
-    return QCoreApplication::instance()->findChild<QTimer*>(QStringLiteral("fraktal::antrieb"),
-                                                            Qt::FindDirectChildrenOnly);
+// The run's driver: its timer of that name.
+inline QTimer* antrieb(const fraktal::Lauf& lauf) {
+    return lauf.findChild<QTimer*>(QStringLiteral("fraktal::antrieb"));
 }
 
-// Active zero-interval timers owned by the application: run drivers.
-inline int aktiveTreiber() {
+// Active zero-interval timers of the application and of the run: run
+// drivers.
+inline int aktiveTreiber(const fraktal::Lauf& lauf) {
     int n = 0;
-    for (QTimer* t : QCoreApplication::instance()->findChildren<QTimer*>(
-             QString(), Qt::FindDirectChildrenOnly))
-        if (t->isActive() && t->interval() == 0) ++n;
+    for (const QObject* o : {static_cast<const QObject*>(QCoreApplication::instance()),
+                             static_cast<const QObject*>(&lauf)})
+        for (QTimer* t : o->findChildren<QTimer*>())
+            if (t->isActive() && t->interval() == 0) ++n;
     return n;
 }
 
-// A drawing target over a plain image, with the user scale of the canvas:
-// what the engine sees of the canvas, and nothing more.
+// Turns the event loop until `fertig` holds or `frist` ms passed; whether it
+// holds.
+template <class F>
+bool wartenBis(F fertig, int frist = 10000) {
+    const QDeadlineTimer ende(frist);
+    while (!fertig()) {
+        if (ende.hasExpired()) return fertig();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Turns the event loop for `dauer` ms, whatever happens.
+inline void drehen(int dauer) {
+    const QDeadlineTimer ende(dauer);
+    while (!ende.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A drawing target over a plain image, with the user scale of the canvas
+// and one row mark per image row: what the engine sees of the canvas, and
+// nothing more.
 class Testziel : public fraktal::Zeichenziel {
 public:
-    Testziel(int breite, int hoehe) : m_bild(breite, hoehe, QImage::Format_RGB32) {
+    Testziel(int breite, int hoehe)
+        : m_bild(breite, hoehe, QImage::Format_RGB32), m_marken(static_cast<size_t>(hoehe), 0) {
         m_bild.fill(hintergrund());
     }
     static QRgb hintergrund() { return qRgb(64, 0, 64); }
@@ -132,22 +152,37 @@ public:
 
     Abbildung abbildung() override {
         return Abbildung::aus(m_links, m_oben, m_breite, m_hoehe, m_bild.bits(), m_bild.width(),
-                              m_bild.height(), m_bild.bytesPerLine());
+                              m_bild.height(), m_bild.bytesPerLine(), m_marken.data());
     }
     void loeschen() override {
         m_bild.fill(hintergrund());
         ++loeschungen;
     }
-    void geaendert() override { ++aenderungen; }
+    void geaendert() override {
+        ++aenderungen;
+        if (nachAenderung) nachAenderung();
+    }
     void sofortZeigen() override { ++gezeigt; }
 
     void punkt(float x, float y, QRgb farbe) { abbildung().punkt(x, y, farbe | 0xFF000000u); }
     const QImage& bild() const { return m_bild; }
 
+    // The rows marked as drawn in, in order; and the marks cleared.
+    std::vector<int> markierteZeilen() const {
+        std::vector<int> z;
+        for (size_t i = 0; i < m_marken.size(); ++i)
+            if (m_marken[i]) z.push_back(static_cast<int>(i));
+        return z;
+    }
+    void markenLoeschen() { std::fill(m_marken.begin(), m_marken.end(), 0); }
+
     int loeschungen = 0, aenderungen = 0, gezeigt = 0;
+    // Called at every geaendert(): the run calls it after each slice.
+    std::function<void()> nachAenderung;
 
 private:
     QImage m_bild;
+    std::vector<unsigned char> m_marken;
     float m_links = 0, m_oben = 0, m_breite = 1, m_hoehe = 1;
 };
 
@@ -177,49 +212,34 @@ inline std::set<std::pair<int, int>> gesetztePixel(const QImage& bild) {
     return s;
 }
 
-// What the divergence hooks saw.
+// The rows of a set of pixels, in order.
+inline std::vector<int> zeilenVon(const std::set<std::pair<int, int>>& pixel) {
+    std::set<int> z;
+    for (const auto& p : pixel) z.insert(p.second);
+    return {z.begin(), z.end()};
+}
+
+// What the divergence signal saw.
 struct Protokoll {
-    int meldungen = 0;
-    int sperren = 0;
-    int16_t laeuftBeiMeldung = 99;
-    std::vector<char> reihenfolge;
+    int divergenzen = 0;
+    int16_t laeuftBeiSignal = 99;
+    bool antriebBeiSignal = true;
 };
 
-// A drawing target of 400 x 400 pixels, the engine's target for the test;
-// hooks record the divergence exit.
+// A run drawing on a target of 400 x 400 pixels, both fresh for each test;
+// the divergence signal is recorded.
 class MitZiel : public ::testing::Test {
 protected:
     static constexpr int innen = 400;
 
-    static inline Protokoll protokoll;
-
-    static void meldung() {
-        ++protokoll.meldungen;
-        protokoll.laeuftBeiMeldung = haupt_mod::laeuft;
-        protokoll.reihenfolge.push_back('m');
-    }
-    static void sperren() {
-        ++protokoll.sperren;
-        protokoll.reihenfolge.push_back('s');
-    }
-
-    void SetUp() override {
-        protokoll = Protokoll{};
-        altMeldung = fraktal::divergenzMeldungSetzen(&meldung);
-        altSperren = fraktal::befehleSperrenSetzen(&sperren);
-        fraktal::zielSetzen(&leinwand);
+    MitZiel() {
+        lauf.zielSetzen(&leinwand);
+        QObject::connect(&lauf, &fraktal::Lauf::divergiert, [this] {
+            ++protokoll.divergenzen;
+            protokoll.laeuftBeiSignal = lauf.laeuftWert();
+            protokoll.antriebBeiSignal = lauf.antriebAktiv();
+        });
         ansichtSetzen(-2, 2, -2, 2);
-        leinwand.loeschen();
-        haupt_mod::laeuft = 0;
-    }
-
-    void TearDown() override {
-        haupt_mod::laeuft = 0;
-        // The driver sees the cleared flag on its next turn and stops.
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        fraktal::zielSetzen(nullptr);
-        fraktal::divergenzMeldungSetzen(altMeldung);
-        fraktal::befehleSperrenSetzen(altSperren);
     }
 
     // The view as the canvas takes it: top left (Xmin, Ymax), y upwards,
@@ -243,9 +263,45 @@ protected:
 
     QImage bild() { return leinwand.bild().copy(); }
 
+    void laden(const Vorgabe& v, int32_t n) { vorgabeLaden(lauf, v, n); }
+
+    // The run stands on point i of the orbit, come from point i - 1.
+    testing::AssertionResult stehtAuf(const std::vector<Punkt>& b, size_t i) const {
+        if (gleicheBits(b[i].x, lauf.xn) && gleicheBits(b[i].y, lauf.yn) &&
+            gleicheBits(b[i - 1].x, lauf.xAlt) && gleicheBits(b[i - 1].y, lauf.yAlt))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "not on orbit point " << i;
+    }
+
+    // Declared before the run, which draws on it: the run goes first.
     Testziel leinwand{innen, innen};
-    fraktal::Aktion altMeldung = nullptr;
-    fraktal::Aktion altSperren = nullptr;
+    fraktal::Lauf lauf;
+    Protokoll protokoll;
+};
+
+// A run with no drawing target, fresh for each test.
+class OhneZiel : public ::testing::Test {
+protected:
+    fraktal::Lauf lauf;
+};
+
+// A fixture whose run counts its batches: seeds from 0, one per batch, so
+// naechsterSamen() is the number of batches run and batch i has the colour
+// of seed i. After each slice the count is recorded.
+class MitGezaehltenStapeln : public MitZiel {
+protected:
+    MitGezaehltenStapeln() {
+        lauf.samenSetzen(0);
+        leinwand.nachAenderung = [this] { scheibenEnden.push_back(stapel()); };
+    }
+    uint64_t stapel() const { return lauf.naechsterSamen(); }
+    // Turns of the event loop until more than `als` batches ran (10 s at most).
+    bool bisMehrAls(uint64_t als) {
+        return wartenBis([&] { return stapel() > als; });
+    }
+    // The batch count at each geaendert() of the target: rechnen() calls it
+    // once before any batch, the driver after every slice.
+    std::vector<uint64_t> scheibenEnden;
 };
 
 }  // namespace testhilfe

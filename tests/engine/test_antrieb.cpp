@@ -1,25 +1,22 @@
 // The run driver: whole batches in slices of about a millisecond, each batch
-// in its own colour, commands acting between slices, and the record of the
+// in its own colour, commands acting between slices, and the marks of the
 // rows drawn in.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "tests/engine/hilfen.h"
 
 namespace {
 
+using testhilfe::farbeAusSamen;
 using testhilfe::gleicheBits;
 using testhilfe::Punkt;
-
-using testhilfe::farbeAusSamen;
-using testhilfe::zaehlSamen;
-uint64_t& g_stapel = testhilfe::gezaehlteStapel;
 
 Punkt punktNr(const testhilfe::Vorgabe& v, int64_t nr) {
     Punkt p{v.startX, v.startY};
@@ -27,60 +24,53 @@ Punkt punktNr(const testhilfe::Vorgabe& v, int64_t nr) {
     return p;
 }
 
-class Antrieb : public testhilfe::MitZiel {
+class Antrieb : public testhilfe::MitGezaehltenStapeln {
 protected:
-    void SetUp() override {
-        MitZiel::SetUp();
-        g_stapel = 0;
-        altSamen = fraktal::samenquelleSetzen(&zaehlSamen);
-    }
-    void TearDown() override {
-        MitZiel::TearDown();
-        fraktal::samenquelleSetzen(altSamen);
-    }
     // Turns of the event loop until the driver has run a slice (deadline 10 s).
     void ersteScheibe() {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (g_stapel == 0 && uhr.elapsed() < 10000) QCoreApplication::processEvents();
-        ASSERT_GT(g_stapel, 0u) << "the driver ran no batch";
+        bisMehrAls(0);
+        ASSERT_GT(stapel(), 0u) << "the driver ran no batch";
+        // rechnen() told the target once, the first slice once more.
+        ASSERT_GE(scheibenEnden.size(), 2u);
+        ASSERT_EQ(scheibenEnden[0], 0u);
     }
-    // Turns until `fertig` holds or two seconds passed.
-    template <class F>
-    static void drehenBis(F fertig) {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (!fertig() && uhr.elapsed() < 2000) QCoreApplication::processEvents();
-    }
-    fraktal::Samenquelle altSamen = nullptr;
+    // The batches the first slice ran.
+    uint64_t ersteScheibeStapel() const { return scheibenEnden.at(1); }
 };
 
 TEST_F(Antrieb, StapelVonEinerMillionPunktenWirdNichtGeteilt) {
     // 10^6 points take some ms, far longer than a slice: the batch runs
     // whole and alone.
-    testhilfe::vorgabeLaden(testhilfe::teilchenspur, 999999);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 999999);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     ersteScheibe();
-    EXPECT_EQ(g_stapel, 1u);
-    EXPECT_EQ(fraktal::k, 1000000.0);
-    const Punkt vorletzter = punktNr(testhilfe::teilchenspur, 999999);
+    lauf.laeuftSetzen(0);
+    EXPECT_EQ(ersteScheibeStapel(), 1u);
+    // Every later slice ran exactly one batch as well.
+    for (size_t i = 1; i < scheibenEnden.size(); ++i)
+        EXPECT_EQ(scheibenEnden[i], i) << "slice " << i;
+    EXPECT_EQ(lauf.k, 1000000.0);
+    const auto gesamt = static_cast<int64_t>(stapel()) * 1000000;
+    const Punkt vorletzter = punktNr(testhilfe::teilchenspur, gesamt - 1);
     const Punkt danach = testhilfe::schritt(testhilfe::teilchenspur.f, vorletzter);
-    EXPECT_TRUE(gleicheBits(fraktal::xn, danach.x));
-    EXPECT_TRUE(gleicheBits(fraktal::yn, danach.y));
-    EXPECT_TRUE(gleicheBits(fraktal::xAlt, vorletzter.x));
-    EXPECT_TRUE(gleicheBits(fraktal::yAlt, vorletzter.y));
+    EXPECT_TRUE(gleicheBits(lauf.xn, danach.x));
+    EXPECT_TRUE(gleicheBits(lauf.yn, danach.y));
+    EXPECT_TRUE(gleicheBits(lauf.xAlt, vorletzter.x));
+    EXPECT_TRUE(gleicheBits(lauf.yAlt, vorletzter.y));
 }
 
 TEST_F(Antrieb, ZweipunktStapelHabenJeIhreFarbe) {
-    testhilfe::vorgabeLaden(testhilfe::teilchenspur, 1);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 1);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     ersteScheibe();
-    const uint64_t stapel = g_stapel;
+    lauf.laeuftSetzen(0);
     // The clock is looked at after 4096 points at the earliest.
-    EXPECT_GE(stapel, 2048u) << "a slice runs many small batches";
-    EXPECT_EQ(fraktal::k, 2.0);
+    EXPECT_GE(ersteScheibeStapel(), 2048u) << "a slice runs many small batches";
+    const uint64_t stapel = this->stapel();
+    EXPECT_EQ(lauf.k, 2.0);
+    EXPECT_EQ(lauf.farbe, farbeAusSamen(stapel - 1)) << "the last batch's colour";
     // Batch i draws points 2i and 2i+1 in the colour of seed i; a later
     // batch paints over an earlier one on the same pixel.
     std::map<std::pair<int, int>, uint32_t> erwartet;
@@ -91,8 +81,8 @@ TEST_F(Antrieb, ZweipunktStapelHabenJeIhreFarbe) {
             erwartet[{px, py}] = farbeAusSamen(i / 2);
         p = testhilfe::schritt(testhilfe::teilchenspur.f, p);
     }
-    EXPECT_TRUE(gleicheBits(fraktal::xn, p.x));
-    EXPECT_TRUE(gleicheBits(fraktal::yn, p.y));
+    EXPECT_TRUE(gleicheBits(lauf.xn, p.x));
+    EXPECT_TRUE(gleicheBits(lauf.yn, p.y));
     const QImage b = bild();
     const auto gesetzt = testhilfe::gesetztePixel(b);
     EXPECT_EQ(gesetzt.size(), erwartet.size());
@@ -105,65 +95,68 @@ TEST_F(Antrieb, ZweipunktStapelHabenJeIhreFarbe) {
 }
 
 TEST_F(Antrieb, AnhaltenWirktVorDerNaechstenScheibe) {
-    testhilfe::vorgabeLaden(testhilfe::teilchenspur, 1);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 1);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     ersteScheibe();
     // The click arrives as a queued event, like a button's signal.
     uint64_t beimBefehl = std::numeric_limits<uint64_t>::max();
     QImage bildBeimBefehl;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        &lauf,
         [&] {
-            haupt_mod::laeuft = 0;
-            beimBefehl = g_stapel;
+            lauf.laeuftSetzen(0);
+            beimBefehl = stapel();
             bildBeimBefehl = bild();
         },
         Qt::QueuedConnection);
-    drehenBis([] { return testhilfe::aktiveTreiber() == 0; });
+    testhilfe::wartenBis([&] { return testhilfe::aktiveTreiber(lauf) == 0; }, 2000);
     ASSERT_NE(beimBefehl, std::numeric_limits<uint64_t>::max()) << "the command never ran";
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
-    EXPECT_EQ(g_stapel, beimBefehl) << "a batch ran after Anhalten";
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
+    EXPECT_EQ(stapel(), beimBefehl) << "a batch ran after Anhalten";
     EXPECT_EQ(bild(), bildBeimBefehl);
+    // The stopped run is shown at once.
+    EXPECT_GE(leinwand.gezeigt, 1);
     // The batch in progress was finished: the orbit stands at a batch end.
-    EXPECT_EQ(fraktal::k, 2.0);
-    const Punkt p = punktNr(testhilfe::teilchenspur, static_cast<int64_t>(2 * g_stapel));
-    EXPECT_TRUE(gleicheBits(fraktal::xn, p.x));
-    EXPECT_TRUE(gleicheBits(fraktal::yn, p.y));
+    EXPECT_EQ(lauf.k, 2.0);
+    const Punkt p = punktNr(testhilfe::teilchenspur, static_cast<int64_t>(2 * stapel()));
+    EXPECT_TRUE(gleicheBits(lauf.xn, p.x));
+    EXPECT_TRUE(gleicheBits(lauf.yn, p.y));
 }
 
 TEST_F(Antrieb, NeuerLaufUebernimmtVorDerNaechstenScheibe) {
     ansichtSetzen(-20, 20, -20, 20);
-    testhilfe::vorgabeLaden(testhilfe::teilchenspur, 1);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 1);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     ersteScheibe();
     ASSERT_FALSE(testhilfe::gesetztePixel(bild()).empty());
     // Neustart with the gingerbread man, 11 points a batch, as the commands
     // do it: parameters, start point (which clears), rechnen.
     uint64_t beimBefehl = std::numeric_limits<uint64_t>::max();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        &lauf,
         [&] {
-            testhilfe::vorgabeLaden(testhilfe::pfefferkuchenmann, 10);
-            fraktal::startpunktSetzen();
-            haupt_mod::laeuft = -1;
-            fraktal::rechnen();
-            beimBefehl = g_stapel;
+            laden(testhilfe::pfefferkuchenmann, 10);
+            lauf.startpunktSetzen();
+            lauf.laeuftSetzen(-1);
+            lauf.rechnen();
+            beimBefehl = stapel();
         },
         Qt::QueuedConnection);
-    drehenBis([&] {
-        return beimBefehl != std::numeric_limits<uint64_t>::max() && g_stapel > beimBefehl;
-    });
+    testhilfe::wartenBis(
+        [&] { return beimBefehl != std::numeric_limits<uint64_t>::max() && stapel() > beimBefehl; },
+        2000);
+    lauf.laeuftSetzen(0);
     ASSERT_NE(beimBefehl, std::numeric_limits<uint64_t>::max()) << "the command never ran";
-    const uint64_t neu = g_stapel - beimBefehl;
+    const uint64_t neu = stapel() - beimBefehl;
     ASSERT_GT(neu, 0u) << "the new run did not draw";
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 1);
     // The orbit is the new one, from its start, batch after batch.
     const auto b = testhilfe::bahn(testhilfe::pfefferkuchenmann, 11 * neu + 1);
-    EXPECT_EQ(fraktal::k, 11.0);
-    EXPECT_TRUE(gleicheBits(fraktal::xn, b[11 * neu].x));
-    EXPECT_TRUE(gleicheBits(fraktal::xAlt, b[11 * neu - 1].x));
+    EXPECT_EQ(lauf.k, 11.0);
+    EXPECT_TRUE(gleicheBits(lauf.xn, b[11 * neu].x));
+    EXPECT_TRUE(gleicheBits(lauf.xAlt, b[11 * neu - 1].x));
     // Only the new orbit is on the canvas: the old run never drew again.
     EXPECT_EQ(testhilfe::gesetztePixel(bild()), erwartetePixel(b, 0, 11 * neu));
 }
@@ -173,21 +166,30 @@ TEST_F(Antrieb, GezeichneteZeilen) {
     // -2 (100 rows a unit), y = 0 is row (0 - 2) * -100 = 200, y = 1.5 is
     // row (1.5 - 2) * -100 = 50.
     const testhilfe::Vorgabe hoch{{0, 0, 0, 0, 0, 0, 0, 0, 1.5, 0}, 0, 0};
-    fraktal::gezeichneteZeilen(innen);  // whatever came before
-    testhilfe::vorgabeLaden(hoch, 1);
-    haupt_mod::laeuft = -1;
-    ASSERT_TRUE(fraktal::stapel());
-    fraktal::Zeilen z = fraktal::gezeichneteZeilen(innen);
-    EXPECT_EQ(z.von, 50);
-    EXPECT_EQ(z.bis, 201);
-    // Asked again: nothing new.
-    z = fraktal::gezeichneteZeilen(innen);
-    EXPECT_EQ(z.von, z.bis);
-    // Points off the image mark no row.
+    laden(hoch, 1);
+    lauf.laeuftSetzen(-1);
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_EQ(leinwand.markierteZeilen(), (std::vector<int>{50, 200}));
+    // The marks are the target's: the run only ever sets them. Cleared, they
+    // stay clear while points fall off the image.
+    leinwand.markenLoeschen();
     ansichtSetzen(10, 20, 10, 20);
-    ASSERT_TRUE(fraktal::stapel());
-    z = fraktal::gezeichneteZeilen(innen);
-    EXPECT_EQ(z.von, z.bis);
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_TRUE(leinwand.markierteZeilen().empty());
+    EXPECT_EQ(testhilfe::gesetztePixel(bild()).size(), 2u) << "the first batch's two pixels";
+}
+
+TEST_F(Antrieb, ZeilenMarkenImLauf) {
+    // Over the event loop too, exactly the rows with drawn pixels are marked.
+    ansichtSetzen(-20, 20, -20, 20);
+    laden(testhilfe::pfefferkuchenmann, 10);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    bisMehrAls(100);
+    lauf.laeuftSetzen(0);
+    const auto pixel = testhilfe::gesetztePixel(bild());
+    ASSERT_GT(pixel.size(), 10u);
+    EXPECT_EQ(leinwand.markierteZeilen(), testhilfe::zeilenVon(pixel));
 }
 
 }  // namespace

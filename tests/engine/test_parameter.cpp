@@ -195,15 +195,15 @@ using ParameterMitLeinwand = MitZiel;
 TEST_F(ParameterMitLeinwand, UebernehmenKopiertSetztNUndStartpunkt) {
     leinwand.punkt(0.5f, 0.5f, qRgb(255, 255, 0));
     ASSERT_FALSE(testhilfe::gesetztePixel(bild()).empty());
-    fraktal::xn = 77;
-    fraktal::yn = 88;
+    lauf.xn = 77;
+    lauf.yn = 88;
 
     const double werte[14] = {1.5, -2, 0.25, 3e-7, -4, 5, 6e10, -7, 8, 9, -0.1, 0.2, 3, 0.01};
-    fraktal::parameterUebernehmen(werte);
-    for (int i = 0; i < 14; ++i) EXPECT_TRUE(testhilfe::gleicheBits(fraktal::faktor[i], werte[i])) << i;
-    EXPECT_EQ(fraktal::punkteJeFarbe, 1000);
-    EXPECT_TRUE(testhilfe::gleicheBits(fraktal::xn, -0.1));
-    EXPECT_TRUE(testhilfe::gleicheBits(fraktal::yn, 0.2));
+    lauf.parameterUebernehmen(werte);
+    for (int i = 0; i < 14; ++i) EXPECT_TRUE(testhilfe::gleicheBits(lauf.faktor[i], werte[i])) << i;
+    EXPECT_EQ(lauf.punkteJeFarbe, 1000);
+    EXPECT_TRUE(testhilfe::gleicheBits(lauf.xn, -0.1));
+    EXPECT_TRUE(testhilfe::gleicheBits(lauf.yn, 0.2));
     EXPECT_TRUE(testhilfe::gesetztePixel(bild()).empty()) << "canvas not cleared";
 }
 
@@ -213,32 +213,57 @@ TEST_P(UebernehmenFarbindex, SetztN) {
     double werte[14] = {};
     werte[fraktal::Grundzoom] = 1;
     werte[fraktal::Farbindex] = GetParam().c;
-    fraktal::parameterUebernehmen(werte);
-    EXPECT_EQ(fraktal::punkteJeFarbe, GetParam().n);
+    lauf.parameterUebernehmen(werte);
+    EXPECT_EQ(lauf.punkteJeFarbe, GetParam().n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, UebernehmenFarbindex, ::testing::ValuesIn(farbFaelle), farbName);
 
 TEST_F(ParameterMitLeinwand, StartpunktSetzenLeertUndSetztZurueck) {
     const double werte[14] = {1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3, 0.125, -0.375, 0, 0.01};
-    fraktal::parameterUebernehmen(werte);
-    fraktal::xn = 1.25;
-    fraktal::yn = -1.25;
+    lauf.parameterUebernehmen(werte);
+    lauf.xn = 1.25;
+    lauf.yn = -1.25;
     leinwand.punkt(1.0f, 1.0f, qRgb(1, 2, 3));
     leinwand.punkt(-1.0f, -1.0f, qRgb(4, 5, 6));
     ASSERT_EQ(testhilfe::gesetztePixel(bild()).size(), 2u);
 
-    fraktal::startpunktSetzen();
-    EXPECT_EQ(fraktal::xn, 0.125);
-    EXPECT_EQ(fraktal::yn, -0.375);
+    const int vorher = leinwand.loeschungen;
+    lauf.startpunktSetzen();
+    EXPECT_EQ(leinwand.loeschungen, vorher + 1);
+    EXPECT_EQ(lauf.xn, 0.125);
+    EXPECT_EQ(lauf.yn, -0.375);
     EXPECT_TRUE(testhilfe::gesetztePixel(bild()).empty());
     // The parameters and N stay as they were.
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(fraktal::faktor[i], werte[i]);
-    EXPECT_EQ(fraktal::punkteJeFarbe, 1);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(lauf.faktor[i], werte[i]);
+    EXPECT_EQ(lauf.punkteJeFarbe, 1);
     // The whole image is the back colour.
     const QImage b = bild();
     EXPECT_EQ(b.pixel(0, 0), testhilfe::Testziel::hintergrund());
     EXPECT_EQ(b.pixel(innen - 1, innen - 1), testhilfe::Testziel::hintergrund());
+}
+
+TEST_F(ParameterMitLeinwand, FarbindexJenseitsVon32BitGibtLeereStapel) {
+    // Callers refuse it first; handed over anyway, it gives batches of no
+    // point rather than an undefined conversion.
+    double werte[14] = {};
+    werte[fraktal::Grundzoom] = 1;
+    werte[fraktal::Farbindex] = 10;
+    lauf.punkteJeFarbe = 77;
+    lauf.parameterUebernehmen(werte);
+    EXPECT_EQ(lauf.punkteJeFarbe, 0);
+}
+
+using ParameterOhneZiel = testhilfe::OhneZiel;
+
+TEST_F(ParameterOhneZiel, StartpunktSetztNurDenPunkt) {
+    // Without a target there is nothing to clear; the start point is still set.
+    ASSERT_EQ(lauf.ziel(), nullptr);
+    const double werte[14] = {1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3, 0.5, -0.75, 2, 0.01};
+    lauf.parameterUebernehmen(werte);
+    EXPECT_EQ(lauf.xn, 0.5);
+    EXPECT_EQ(lauf.yn, -0.75);
+    EXPECT_EQ(lauf.punkteJeFarbe, 100);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The iteration, the divergence exit and the run loop.
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ using testhilfe::bahn;
 using testhilfe::gesetztePixel;
 using testhilfe::gleicheBits;
 using testhilfe::Vorgabe;
-using testhilfe::vorgabeLaden;
 
 using Rechnen = testhilfe::MitZiel;
 
@@ -50,21 +49,21 @@ TEST_P(Bahn, GleichtDerFormelBitFuerBit) {
     constexpr size_t schritte = 100000;
     const BahnFall& fall = GetParam();
     const auto erwartet = bahn(*fall.v, schritte + static_cast<size_t>(fall.n) + 2);
-    vorgabeLaden(*fall.v, fall.n);
-    haupt_mod::laeuft = -1;
+    laden(*fall.v, fall.n);
+    lauf.laeuftSetzen(-1);
     size_t getan = 0;
     int stapel = 0;
     while (getan < schritte) {
-        ASSERT_TRUE(fraktal::stapel()) << "diverged in batch " << stapel;
+        ASSERT_TRUE(lauf.stapel()) << "diverged in batch " << stapel;
         ++stapel;
         getan += static_cast<size_t>(fall.n) + 1;
         ASSERT_LT(getan, erwartet.size());
-        ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[getan].x)) << "batch " << stapel;
-        ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[getan].y)) << "batch " << stapel;
-        ASSERT_TRUE(gleicheBits(fraktal::xAlt, erwartet[getan - 1].x)) << "batch " << stapel;
-        ASSERT_TRUE(gleicheBits(fraktal::yAlt, erwartet[getan - 1].y)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(lauf.xn, erwartet[getan].x)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(lauf.yn, erwartet[getan].y)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(lauf.xAlt, erwartet[getan - 1].x)) << "batch " << stapel;
+        ASSERT_TRUE(gleicheBits(lauf.yAlt, erwartet[getan - 1].y)) << "batch " << stapel;
     }
-    EXPECT_EQ(protokoll.meldungen, 0);
+    EXPECT_EQ(protokoll.divergenzen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +80,7 @@ TEST_F(Rechnen, ZufaelligeFaktorenSchrittFuerSchritt) {
     // engine against the formula, bit for bit.
     std::mt19937_64 zufall(12345);
     std::uniform_real_distribution<double> gleich(-2.0, 2.0);
-    haupt_mod::laeuft = -1;
+    lauf.laeuftSetzen(-1);
     for (int fall = 0; fall < 20000; ++fall) {
         Vorgabe v{};
         for (double& f : v.f) f = gleich(zufall);
@@ -89,10 +88,10 @@ TEST_F(Rechnen, ZufaelligeFaktorenSchrittFuerSchritt) {
         v.startY = gleich(zufall);
         const int32_t n = fall % 4;  // 1 to 4 points
         const auto erwartet = bahn(v, static_cast<size_t>(n) + 2);
-        vorgabeLaden(v, n);
-        ASSERT_TRUE(fraktal::stapel()) << fall;
-        ASSERT_TRUE(gleicheBits(fraktal::xn, erwartet[n + 1].x)) << "case " << fall;
-        ASSERT_TRUE(gleicheBits(fraktal::yn, erwartet[n + 1].y)) << "case " << fall;
+        laden(v, n);
+        ASSERT_TRUE(lauf.stapel()) << fall;
+        ASSERT_TRUE(gleicheBits(lauf.xn, erwartet[n + 1].x)) << "case " << fall;
+        ASSERT_TRUE(gleicheBits(lauf.yn, erwartet[n + 1].y)) << "case " << fall;
     }
 }
 
@@ -101,12 +100,14 @@ TEST_F(Rechnen, JederBahnpunktWirdGezeichnet) {
     // the first 3003 lands on exactly its own pixel, and nothing else is set.
     ansichtSetzen(-20, 20, -20, 20);
     const auto erwartet = bahn(testhilfe::pfefferkuchenmann, 3003);
-    vorgabeLaden(testhilfe::pfefferkuchenmann, 1000);
-    haupt_mod::laeuft = -1;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fraktal::stapel());
+    laden(testhilfe::pfefferkuchenmann, 1000);
+    lauf.laeuftSetzen(-1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lauf.stapel());
     const auto pixel = erwartetePixel(erwartet, 0, 3003);
     EXPECT_GT(pixel.size(), 100u);
     EXPECT_EQ(gesetztePixel(bild()), pixel);
+    // The rows marked as drawn in are exactly the rows of those pixels.
+    EXPECT_EQ(leinwand.markierteZeilen(), testhilfe::zeilenVon(pixel));
 }
 
 class StapelGroesse : public testhilfe::MitZiel, public ::testing::WithParamInterface<int32_t> {};
@@ -115,12 +116,13 @@ class StapelGroesse : public testhilfe::MitZiel, public ::testing::WithParamInte
 TEST_P(StapelGroesse, HatNPlusEinsPunkte) {
     const int32_t n = GetParam();
     const auto erwartet = bahn(testhilfe::teilchenspur, 20);
-    haupt_mod::laeuft = -1;
-    vorgabeLaden(testhilfe::teilchenspur, n);
-    ASSERT_TRUE(fraktal::stapel());
-    EXPECT_TRUE(gleicheBits(fraktal::xn, erwartet[static_cast<size_t>(n) + 1].x));
-    EXPECT_TRUE(gleicheBits(fraktal::yn, erwartet[static_cast<size_t>(n) + 1].y));
+    lauf.laeuftSetzen(-1);
+    laden(testhilfe::teilchenspur, n);
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_TRUE(gleicheBits(lauf.xn, erwartet[static_cast<size_t>(n) + 1].x));
+    EXPECT_TRUE(gleicheBits(lauf.yn, erwartet[static_cast<size_t>(n) + 1].y));
     EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(erwartet, 0, static_cast<size_t>(n) + 1));
+    EXPECT_EQ(lauf.k, n + 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(N, StapelGroesse, ::testing::Values(0, 1, 2, 7),
@@ -130,12 +132,13 @@ INSTANTIATE_TEST_SUITE_P(N, StapelGroesse, ::testing::Values(0, 1, 2, 7),
 
 TEST_F(Rechnen, KeinPunktBeiNegativemN) {
     // N < 0: no point at all, the orbit stays where it is.
-    haupt_mod::laeuft = -1;
-    vorgabeLaden(testhilfe::teilchenspur, -1);
-    ASSERT_TRUE(fraktal::stapel());
-    EXPECT_EQ(fraktal::xn, 0.0);
-    EXPECT_EQ(fraktal::yn, 0.0);
+    lauf.laeuftSetzen(-1);
+    laden(testhilfe::teilchenspur, -1);
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_EQ(lauf.xn, 0.0);
+    EXPECT_EQ(lauf.yn, 0.0);
     EXPECT_TRUE(gesetztePixel(bild()).empty());
+    EXPECT_TRUE(leinwand.markierteZeilen().empty());
 }
 
 // X runs 0, 1, 2, 5, 26, 677, 458330, ~2.1e11, ~4.4e22, ~1.9e45: the tenth
@@ -160,7 +163,6 @@ class DivergenzAnsicht : public testhilfe::MitZiel,
                          public ::testing::WithParamInterface<DivergenzFall> {
 protected:
     void SetUp() override {
-        MitZiel::SetUp();
         const DivergenzFall& fall = GetParam();
         ansichtSetzen(fall.xmin, fall.xmax, fall.ymin, fall.ymax);
     }
@@ -168,17 +170,17 @@ protected:
 
 TEST_P(DivergenzAnsicht, ImErstenStapelBeiFarbindex3) {
     const auto b = bahn(testhilfe::divergent, 10);
-    vorgabeLaden(testhilfe::divergent, 1000);
-    haupt_mod::laeuft = -1;
-    EXPECT_FALSE(fraktal::stapel());
-    EXPECT_EQ(haupt_mod::laeuft, 0);
-    EXPECT_EQ(protokoll.meldungen, 1);
-    EXPECT_EQ(protokoll.sperren, 1);
-    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0) << "laeuft must be cleared before the message";
-    EXPECT_EQ(protokoll.reihenfolge, (std::vector<char>{'m', 's'}));
+    laden(testhilfe::divergent, 1000);
+    lauf.laeuftSetzen(-1);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(lauf.laeuftWert(), 0);
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_EQ(protokoll.laeuftBeiSignal, 0) << "laeuft must be cleared before the signal";
+    EXPECT_FALSE(protokoll.antriebBeiSignal) << "the driver must be stopped before the signal";
+    EXPECT_EQ(leinwand.gezeigt, 1) << "a stopped run is shown at once";
     // The run stopped at the tenth point: it is the current point.
-    EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
-    EXPECT_TRUE(gleicheBits(fraktal::xAlt, b[8].x));
+    EXPECT_TRUE(gleicheBits(lauf.xn, b[9].x));
+    EXPECT_TRUE(gleicheBits(lauf.xAlt, b[8].x));
     // Exactly the in-view points among the first nine are on the canvas,
     // all in the batch colour.
     const QImage i = bild();
@@ -186,23 +188,24 @@ TEST_P(DivergenzAnsicht, ImErstenStapelBeiFarbindex3) {
     EXPECT_FALSE(erwartet.empty());
     EXPECT_EQ(gesetztePixel(i), erwartet);
     for (const auto& [px, py] : erwartet)
-        EXPECT_EQ(i.pixel(px, py) | 0xFF000000u, fraktal::farbe | 0xFF000000u);
+        EXPECT_EQ(i.pixel(px, py) | 0xFF000000u, lauf.farbe | 0xFF000000u);
+    EXPECT_EQ(leinwand.markierteZeilen(), testhilfe::zeilenVon(erwartet));
 }
 
 TEST_P(DivergenzAnsicht, ImFuenftenStapelBeiFarbindex0) {
     const auto b = bahn(testhilfe::divergent, 10);
-    vorgabeLaden(testhilfe::divergent, *fraktal::punkteAusFarbindex(0));
-    haupt_mod::laeuft = -1;
+    laden(testhilfe::divergent, *fraktal::punkteAusFarbindex(0));
+    lauf.laeuftSetzen(-1);
     for (int s = 1; s <= 4; ++s) {
-        EXPECT_TRUE(fraktal::stapel()) << "batch " << s;
-        EXPECT_EQ(protokoll.meldungen, 0) << "batch " << s;
-        EXPECT_EQ(haupt_mod::laeuft, -1);
+        EXPECT_TRUE(lauf.stapel()) << "batch " << s;
+        EXPECT_EQ(protokoll.divergenzen, 0) << "batch " << s;
+        EXPECT_EQ(lauf.laeuftWert(), -1);
     }
-    EXPECT_FALSE(fraktal::stapel()) << "batch 5";
-    EXPECT_EQ(protokoll.meldungen, 1);
-    EXPECT_EQ(protokoll.sperren, 1);
-    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_FALSE(lauf.stapel()) << "batch 5";
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_EQ(protokoll.laeuftBeiSignal, 0);
+    EXPECT_FALSE(protokoll.antriebBeiSignal);
+    EXPECT_EQ(lauf.laeuftWert(), 0);
     EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, 9));
 }
 
@@ -228,22 +231,22 @@ class DivergenzImLauf : public testhilfe::MitZiel, public ::testing::WithParamIn
 TEST_P(DivergenzImLauf, UeberDieEreignisschleife) {
     const auto b = bahn(testhilfe::divergent, 10);
     ansichtSetzen(-1e23, 1e23, -1e23, 1e23);
-    vorgabeLaden(testhilfe::divergent, GetParam());
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
-    for (int i = 0; i < 100 && haupt_mod::laeuft != 0; ++i) QCoreApplication::processEvents();
-    ASSERT_EQ(haupt_mod::laeuft, 0) << "the run did not end";
+    laden(testhilfe::divergent, GetParam());
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    ASSERT_TRUE(testhilfe::wartenBis([&] { return lauf.laeuftWert() == 0; }))
+        << "the run did not end";
     const QImage danach = bild();
-    const double xDanach = fraktal::xn;
-    // Nothing runs any more: no second message, no drawing.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(protokoll.meldungen, 1);
-    EXPECT_EQ(protokoll.sperren, 1);
-    EXPECT_EQ(protokoll.laeuftBeiMeldung, 0);
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+    const double xDanach = lauf.xn;
+    // Nothing runs any more: no second signal, no drawing.
+    testhilfe::drehen(30);
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_EQ(protokoll.laeuftBeiSignal, 0);
+    EXPECT_FALSE(protokoll.antriebBeiSignal);
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
     EXPECT_EQ(bild(), danach);
-    EXPECT_TRUE(gleicheBits(fraktal::xn, xDanach));
-    EXPECT_TRUE(gleicheBits(fraktal::xn, b[9].x));
+    EXPECT_TRUE(gleicheBits(lauf.xn, xDanach));
+    EXPECT_TRUE(gleicheBits(lauf.xn, b[9].x));
     EXPECT_EQ(gesetztePixel(danach), erwartetePixel(b, 0, 9));
 }
 
@@ -256,115 +259,159 @@ TEST_F(Rechnen, UeberlaufDerDoubleRechnungIstDivergenz) {
     // x*x overflows the double range in step 5 while x itself still fits single
     // precision (F4 = 1e300): the assignment to xn never happens.
     Vorgabe v{{0, 0, 0, 1e300, 0, 0, 0, 0, 0, 0}, 1e10, 0};
-    vorgabeLaden(v, 1000);
-    haupt_mod::laeuft = -1;
-    EXPECT_FALSE(fraktal::stapel());
-    EXPECT_EQ(protokoll.meldungen, 1);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
-    EXPECT_EQ(fraktal::xn, 1e10);
-    EXPECT_TRUE(std::isfinite(fraktal::yn));
+    laden(v, 1000);
+    lauf.laeuftSetzen(-1);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_EQ(lauf.laeuftWert(), 0);
+    EXPECT_EQ(lauf.xn, 1e10);
+    EXPECT_TRUE(std::isfinite(lauf.yn));
 
     // Y overflows (F10 = 1e300, x = 1e10): xn has its new value, yn the old one.
-    protokoll = {};
     Vorgabe w{{0.5, 0, 0, 0, 0, 0, 0, 0, 0, 1e300}, 1e10, 0};
-    vorgabeLaden(w, 1000);
-    haupt_mod::laeuft = -1;
-    EXPECT_FALSE(fraktal::stapel());
-    EXPECT_EQ(protokoll.meldungen, 1);
-    EXPECT_EQ(fraktal::xn, 0.5);
-    EXPECT_EQ(fraktal::yn, 0.0);
+    laden(w, 1000);
+    lauf.laeuftSetzen(-1);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(protokoll.divergenzen, 2);
+    EXPECT_EQ(protokoll.laeuftBeiSignal, 0);
+    EXPECT_EQ(lauf.xn, 0.5);
+    EXPECT_EQ(lauf.yn, 0.0);
 }
 
-TEST_F(Rechnen, OhneMeldungshakenKeineMeldung) {
-    fraktal::divergenzMeldungSetzen(nullptr);
-    vorgabeLaden(testhilfe::divergent, 1000);
-    haupt_mod::laeuft = -1;
-    EXPECT_FALSE(fraktal::stapel());
-    EXPECT_EQ(protokoll.sperren, 1);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
+TEST_F(Rechnen, OhneEmpfaengerHaeltDieDivergenzTrotzdem) {
+    // Nobody listens to the signal: the exit still clears the flag and stops.
+    ASSERT_TRUE(QObject::disconnect(&lauf, &fraktal::Lauf::divergiert, nullptr, nullptr));
+    laden(testhilfe::divergent, 1000);
+    lauf.laeuftSetzen(-1);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(lauf.laeuftWert(), 0);
+    EXPECT_FALSE(lauf.antriebAktiv());
+    EXPECT_EQ(protokoll.divergenzen, 0);
 }
 
 TEST_F(Rechnen, AufeinanderfolgendeStapelHabenVerschiedeneFarben) {
-    // Seeds 0, 1, 2, ... injected: every batch's colour is known beforehand.
-    testhilfe::gezaehlteStapel = 0;
-    const fraktal::Samenquelle alt = fraktal::samenquelleSetzen(&testhilfe::zaehlSamen);
-    vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
-    haupt_mod::laeuft = -1;
+    // Seeds from 0: every batch's colour is known beforehand, and each batch
+    // takes exactly the next seed.
+    lauf.samenSetzen(0);
+    laden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
+    lauf.laeuftSetzen(-1);
     for (uint64_t i = 0; i < 1000; ++i) {
         ASSERT_NE(testhilfe::farbeAusSamen(i), testhilfe::farbeAusSamen(i + 1)) << "seeds " << i << ", " << i + 1;
-        ASSERT_TRUE(fraktal::stapel());
-        EXPECT_EQ(fraktal::farbe, testhilfe::farbeAusSamen(i)) << "batch " << i;
+        ASSERT_TRUE(lauf.stapel());
+        EXPECT_EQ(lauf.farbe, testhilfe::farbeAusSamen(i)) << "batch " << i;
+        EXPECT_EQ(lauf.naechsterSamen(), i + 1);
     }
-    fraktal::samenquelleSetzen(alt);
     // By hand from the published first outputs of splitmix64 for seed 0
     // (e220a8397b1dcdaf, 6e789e6aa1b965f4, 06c45d188009454f).
     EXPECT_EQ(testhilfe::farbeAusSamen(0), 0xffe26e06u);
 }
 
 TEST_F(Rechnen, UhrSamenGebenVerschiedeneFarben) {
-    // The clock's seeds are strictly increasing, so two batches in one tick
-    // still get their own colours.
-    vorgabeLaden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
-    haupt_mod::laeuft = -1;
+    // The seeds started from the clock count up by one a batch, so two
+    // batches in one tick still get their own colours.
+    laden(testhilfe::teilchenspur, *fraktal::punkteAusFarbindex(0));
+    lauf.laeuftSetzen(-1);
     std::set<uint32_t> alle;
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_TRUE(fraktal::stapel());
-        alle.insert(fraktal::farbe);
+        const uint64_t samen = lauf.naechsterSamen();
+        ASSERT_TRUE(lauf.stapel());
+        EXPECT_EQ(lauf.naechsterSamen(), samen + 1);
+        EXPECT_EQ(lauf.farbe, testhilfe::farbeAusSamen(samen));
+        alle.insert(lauf.farbe);
     }
     EXPECT_GT(alle.size(), 990u);
 }
 
+TEST(RechnenUhrSamen, SpaeterGebauterLaufHatAndereSamen) {
+    // Runs made at different times start from different seeds.
+    const fraktal::Lauf erster;
+    QThread::msleep(2);
+    const fraktal::Lauf zweiter;
+    EXPECT_NE(erster.naechsterSamen(), zweiter.naechsterSamen());
+}
+
 TEST_F(Rechnen, StapelZeichnetInSeinerFarbe) {
-    vorgabeLaden(testhilfe::teilchenspur, 0);
-    haupt_mod::laeuft = -1;
+    laden(testhilfe::teilchenspur, 0);
+    lauf.laeuftSetzen(-1);
     for (int i = 0; i < 20; ++i) {
         leinwand.loeschen();
-        const double x = fraktal::xn, y = fraktal::yn;
-        ASSERT_TRUE(fraktal::stapel());
+        const double x = lauf.xn, y = lauf.yn;
+        ASSERT_TRUE(lauf.stapel());
         int px, py;
         ASSERT_TRUE(testhilfe::pixelVon(leinwand, innen, innen, x, y, px, py));
-        EXPECT_EQ(bild().pixel(px, py), fraktal::farbe | 0xFF000000u);
+        EXPECT_EQ(bild().pixel(px, py), lauf.farbe | 0xFF000000u);
         EXPECT_EQ(gesetztePixel(bild()).size(), 1u);
     }
 }
 
-// Runs over the event loop count their batches through injected seeds; the
+TEST_F(Rechnen, StapelMeldetDemZielDieAenderung) {
+    // Each batch tells the target it changed, so the canvas repaints.
+    laden(testhilfe::teilchenspur, 9);
+    lauf.laeuftSetzen(-1);
+    ASSERT_TRUE(lauf.stapel());
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_EQ(leinwand.aenderungen, 2);
+    EXPECT_EQ(leinwand.gezeigt, 0);
+}
+
+using RechnenOhneZiel = testhilfe::OhneZiel;
+
+TEST_F(RechnenOhneZiel, StapelRechnetDieBahnWeiter) {
+    // Without a target nothing is drawn, but the orbit and the colours go on
+    // as with one.
+    ASSERT_EQ(lauf.ziel(), nullptr);
+    const auto erwartet = bahn(testhilfe::teilchenspur, 32);
+    testhilfe::vorgabeLaden(lauf, testhilfe::teilchenspur, 9);
+    lauf.samenSetzen(0);
+    lauf.laeuftSetzen(-1);
+    for (uint64_t s = 0; s < 3; ++s) {
+        ASSERT_TRUE(lauf.stapel()) << "batch " << s;
+        EXPECT_EQ(lauf.farbe, testhilfe::farbeAusSamen(s));
+    }
+    EXPECT_EQ(lauf.naechsterSamen(), 3u);
+    EXPECT_TRUE(gleicheBits(lauf.xn, erwartet[30].x));
+    EXPECT_TRUE(gleicheBits(lauf.yn, erwartet[30].y));
+    EXPECT_TRUE(gleicheBits(lauf.xAlt, erwartet[29].x));
+    EXPECT_EQ(lauf.laeuftWert(), -1);
+}
+
+TEST_F(RechnenOhneZiel, DivergenzWirdErkannt) {
+    int divergenzen = 0;
+    QObject::connect(&lauf, &fraktal::Lauf::divergiert, [&] { ++divergenzen; });
+    const auto b = bahn(testhilfe::divergent, 10);
+    testhilfe::vorgabeLaden(lauf, testhilfe::divergent, 1000);
+    lauf.laeuftSetzen(-1);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(divergenzen, 1);
+    EXPECT_EQ(lauf.laeuftWert(), 0);
+    EXPECT_TRUE(gleicheBits(lauf.xn, b[9].x));
+}
+
+TEST_F(RechnenOhneZiel, AntriebHaeltAn) {
+    // rechnen() without a target: the driver finds nothing to draw on and
+    // stops without a batch.
+    testhilfe::vorgabeLaden(lauf, testhilfe::teilchenspur, 9);
+    lauf.samenSetzen(0);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    EXPECT_TRUE(testhilfe::wartenBis([&] { return !lauf.antriebAktiv(); }));
+    EXPECT_EQ(lauf.naechsterSamen(), 0u);
+    EXPECT_EQ(lauf.xn, 0.0);
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
+}
+
+// Runs over the event loop count their batches through seeds from 0; the
 // orbit must then stand exactly that many whole batches from its start.
-class RechnenImLauf : public testhilfe::MitZiel {
-protected:
-    void SetUp() override {
-        MitZiel::SetUp();
-        testhilfe::gezaehlteStapel = 0;
-        altSamen = fraktal::samenquelleSetzen(&testhilfe::zaehlSamen);
-    }
-    void TearDown() override {
-        MitZiel::TearDown();
-        fraktal::samenquelleSetzen(altSamen);
-    }
-    static uint64_t stapel() { return testhilfe::gezaehlteStapel; }
-    // Turns of the event loop until more than `als` batches ran (10 s at most).
-    static void bisMehrAls(uint64_t als) {
-        QElapsedTimer uhr;
-        uhr.start();
-        while (stapel() <= als && uhr.elapsed() < 10000) QCoreApplication::processEvents();
-    }
-    // The engine stands on point i of the orbit, come from point i - 1.
-    static testing::AssertionResult stehtAuf(const std::vector<testhilfe::Punkt>& b, size_t i) {
-        if (gleicheBits(b[i].x, fraktal::xn) && gleicheBits(b[i].y, fraktal::yn) &&
-            gleicheBits(b[i - 1].x, fraktal::xAlt) && gleicheBits(b[i - 1].y, fraktal::yAlt))
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "not on orbit point " << i;
-    }
-    fraktal::Samenquelle altSamen = nullptr;
-};
+using RechnenImLauf = testhilfe::MitGezaehltenStapeln;
 
 TEST_F(RechnenImLauf, LaufUeberDieEreignisschleife) {
-    vorgabeLaden(testhilfe::teilchenspur, 9);  // ten points a batch
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
-    EXPECT_EQ(fraktal::xn, 0.0) << "rechnen must return at once, before any batch";
+    laden(testhilfe::teilchenspur, 9);  // ten points a batch
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    EXPECT_EQ(lauf.xn, 0.0) << "rechnen must return at once, before any batch";
     EXPECT_EQ(stapel(), 0u);
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 1);
+    EXPECT_TRUE(lauf.antriebAktiv());
 
     bisMehrAls(0);
     const uint64_t k1 = stapel();
@@ -375,26 +422,27 @@ TEST_F(RechnenImLauf, LaufUeberDieEreignisschleife) {
 
     // Anhalten: the flag is cleared between slices; no batch follows and the
     // driver stops.
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     const QImage angehalten = bild();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(testhilfe::wartenBis([&] { return !lauf.antriebAktiv(); }));
+    testhilfe::drehen(30);
     EXPECT_EQ(stapel(), k1);
     EXPECT_TRUE(stehtAuf(b1, 10 * k1));
     EXPECT_EQ(bild(), angehalten);
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
-    ASSERT_NE(testhilfe::antrieb(), nullptr);
-    EXPECT_FALSE(testhilfe::antrieb()->isActive());
-    EXPECT_EQ(protokoll.meldungen, 0);
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
+    ASSERT_NE(testhilfe::antrieb(lauf), nullptr);
+    EXPECT_FALSE(testhilfe::antrieb(lauf)->isActive());
+    EXPECT_EQ(protokoll.divergenzen, 0);
 
     // rechnen with the flag false returns at once and starts nothing.
-    fraktal::rechnen();
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+    lauf.rechnen();
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
 
     // Restart without marking: the same orbit goes on from where it stopped.
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     bisMehrAls(k1);
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     const uint64_t k2 = stapel();
     ASSERT_GT(k2, k1);
     const auto b2 = bahn(testhilfe::teilchenspur, 10 * k2 + 1);
@@ -406,31 +454,37 @@ TEST_F(RechnenImLauf, LaufUeberDieEreignisschleife) {
 TEST_F(RechnenImLauf, JedeRundeGanzeStapel) {
     // Each turn of the event loop runs at least one batch, and only whole
     // batches: the orbit always stands on a batch boundary.
-    vorgabeLaden(testhilfe::teilchenspur, 9);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 9);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     // A zero-interval timer of our own fires once per turn as well.
     int runden = 0;
     QTimer zaehler;
     zaehler.setInterval(0);
     QObject::connect(&zaehler, &QTimer::timeout, [&runden] { ++runden; });
     zaehler.start();
-    for (int i = 0; i < 30; ++i) QCoreApplication::processEvents();
+    testhilfe::drehen(100);
     zaehler.stop();
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     const uint64_t k = stapel();
     ASSERT_GT(runden, 10);
     EXPECT_GE(k, static_cast<uint64_t>(runden - 1));
     EXPECT_TRUE(stehtAuf(bahn(testhilfe::teilchenspur, 10 * k + 1), 10 * k));
+    // rechnen() told the target before any batch; every slice after it ran
+    // at least one batch.
+    ASSERT_GE(scheibenEnden.size(), 2u);
+    EXPECT_EQ(scheibenEnden.front(), 0u);
+    for (size_t i = 1; i < scheibenEnden.size(); ++i)
+        EXPECT_GT(scheibenEnden[i], scheibenEnden[i - 1]) << "slice " << i;
 }
 
 TEST_F(RechnenImLauf, NeuerLaufUebernimmtDenAlten) {
     // A run of the Henon map is going; the gingerbread man is started over it
-    // (startpunktSetzen + rechnen, as the commands do).
+    // (parameterUebernehmen + rechnen, as the commands do).
     ansichtSetzen(-20, 20, -20, 20);
-    vorgabeLaden(testhilfe::teilchenspur, 9);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    laden(testhilfe::teilchenspur, 9);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     bisMehrAls(0);
     ASSERT_GT(stapel(), 0u);
 
@@ -440,17 +494,18 @@ TEST_F(RechnenImLauf, NeuerLaufUebernimmtDenAlten) {
     werte[fraktal::StartY] = testhilfe::pfefferkuchenmann.startY;
     werte[fraktal::Farbindex] = 1;  // 11 points a batch
     werte[fraktal::Grundzoom] = 0.1;
-    fraktal::parameterUebernehmen(werte);  // clears, start point
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
-    EXPECT_EQ(testhilfe::aktiveTreiber(), 1) << "only one driver";
+    lauf.parameterUebernehmen(werte);  // clears, start point
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 1) << "only one driver";
     const uint64_t vorher = stapel();  // no batch runs inside rechnen
 
-    for (int i = 0; i < 30; ++i) {
-        QCoreApplication::processEvents();
-        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
+    bisMehrAls(vorher);
+    for (int i = 0; i < 10; ++i) {
+        testhilfe::drehen(2);
+        EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 1);
     }
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     const uint64_t k = stapel() - vorher;
     ASSERT_GT(k, 0u) << "the new run did not draw";
     const auto neu = bahn(testhilfe::pfefferkuchenmann, 11 * k + 1);
@@ -459,23 +514,25 @@ TEST_F(RechnenImLauf, NeuerLaufUebernimmtDenAlten) {
     EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(neu, 0, 11 * k));
 }
 
-TEST_F(Rechnen, NachAnhaltenUndNeustartNurEinTreiber) {
-    vorgabeLaden(testhilfe::teilchenspur, 9);
+TEST_F(RechnenImLauf, NachAnhaltenUndNeustartNurEinTreiber) {
+    laden(testhilfe::teilchenspur, 9);
     for (int wiederholung = 0; wiederholung < 5; ++wiederholung) {
-        haupt_mod::laeuft = -1;
-        fraktal::rechnen();
-        fraktal::rechnen();
-        EXPECT_EQ(testhilfe::aktiveTreiber(), 1);
-        QCoreApplication::processEvents();
-        haupt_mod::laeuft = 0;
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(testhilfe::aktiveTreiber(), 0);
+        lauf.laeuftSetzen(-1);
+        lauf.rechnen();
+        lauf.rechnen();
+        EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 1);
+        const uint64_t vorher = stapel();
+        EXPECT_TRUE(bisMehrAls(vorher)) << "round " << wiederholung;
+        lauf.laeuftSetzen(0);
+        EXPECT_TRUE(testhilfe::wartenBis([&] { return !lauf.antriebAktiv(); }));
+        EXPECT_EQ(testhilfe::aktiveTreiber(lauf), 0);
     }
+    // The run's one driver, and none left on the application.
+    EXPECT_EQ(lauf.findChildren<QTimer*>(QStringLiteral("fraktal::antrieb")).size(), 1);
     EXPECT_EQ(QCoreApplication::instance()
                   ->findChildren<QTimer*>(QStringLiteral("fraktal::antrieb"))
                   .size(),
-              1);
+              0);
 }
 
 }  // namespace

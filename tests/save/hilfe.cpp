@@ -7,9 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QHash>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "save/dateisystem.h"
 #include "save/dlg_dialog1.h"
+#include "save/zugang.h"
 
 namespace hilfe {
 
@@ -81,6 +87,68 @@ void anlegen(const QString& wurzel, const QStringList& namen) {
 
 QStringList inhalt(const QString& verzeichnis) {
     return QDir(verzeichnis).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+Arbeitsverzeichnis::Arbeitsverzeichnis(const QString& ort) : m_alt(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(ort)) << ort.toStdString();
+}
+
+Arbeitsverzeichnis::~Arbeitsverzeichnis() { QDir::setCurrent(m_alt); }
+
+struct Haenger::Stand {
+    mutable std::mutex sperre;
+    std::condition_variable los;
+    bool frei = false;
+    QStringList orte;
+    QHash<QString, int> zahl;
+    int imGuiFaden = 0;
+    std::thread::id gui = std::this_thread::get_id();
+
+    // Counts the call, then hangs if p is one of the places.
+    void anfragen(const QString& p) {
+        std::unique_lock l(sperre);
+        ++zahl[p];
+        if (std::this_thread::get_id() == gui) ++imGuiFaden;
+        bool haengt = false;
+        for (const QString& o : std::as_const(orte)) haengt = haengt || dateisystem::liegtUnter(p, o);
+        if (haengt) los.wait(l, [this] { return frei; });
+    }
+};
+
+Haenger::Haenger(dateisystem::Zugang& zugang) : m_stand(std::make_shared<Stand>()) {
+    zugang.pruefer = [stand = m_stand](const QString& p) {
+        stand->anfragen(p);
+        return dateisystem::verzeichnisFehler(p);
+    };
+    zugang.linkZiel = [stand = m_stand](const QString& link) {
+        stand->anfragen(link);
+        return dateisystem::linkZielStandard(link);
+    };
+}
+
+Haenger::~Haenger() { freigeben(); }
+
+void Haenger::haengen(const QString& ort) {
+    const std::lock_guard l(m_stand->sperre);
+    m_stand->orte << ort;
+}
+
+void Haenger::freigeben() {
+    {
+        const std::lock_guard l(m_stand->sperre);
+        m_stand->frei = true;
+    }
+    m_stand->los.notify_all();
+}
+
+int Haenger::aufrufe(const QString& pfad) const {
+    const std::lock_guard l(m_stand->sperre);
+    return m_stand->zahl.value(pfad);
+}
+
+int Haenger::aufrufeImGuiFaden() const {
+    const std::lock_guard l(m_stand->sperre);
+    return m_stand->imGuiFaden;
 }
 
 }  // namespace hilfe

@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class dlg_Dialog1;
+namespace dateisystem {
+class Zugang;
+}
 
 namespace hilfe {
 
@@ -36,5 +40,40 @@ void anlegen(const QString& wurzel, const QStringList& namen);
 
 // The entries of a directory, hidden ones included.
 QStringList inhalt(const QString& verzeichnis);
+
+// Makes ort the working directory while it lives.
+class Arbeitsverzeichnis {
+public:
+    explicit Arbeitsverzeichnis(const QString& ort);
+    ~Arbeitsverzeichnis();
+    Arbeitsverzeichnis(const Arbeitsverzeichnis&) = delete;
+    Arbeitsverzeichnis& operator=(const Arbeitsverzeichnis&) = delete;
+
+private:
+    QString m_alt;
+};
+
+// Puts into a Zugang a directory check and a link check that do not come
+// back for anything at or below the places given to haengen until
+// freigeben (at the latest when the Haenger goes); all else is checked as
+// usual. Both count their calls per path, and the calls made on the thread
+// that created the Haenger (the GUI thread), which should be none.
+class Haenger {
+public:
+    explicit Haenger(dateisystem::Zugang& zugang);
+    ~Haenger();
+    Haenger(const Haenger&) = delete;
+    Haenger& operator=(const Haenger&) = delete;
+
+    void haengen(const QString& ort);
+    void freigeben();
+    int aufrufe(const QString& pfad) const;
+    int aufrufeImGuiFaden() const;
+
+    struct Stand;  // shared with the checks' threads, which may outlive it
+
+private:
+    std::shared_ptr<Stand> m_stand;
+};
 
 }  // namespace hilfe

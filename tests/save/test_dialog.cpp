@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,13 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 #include "tests/save/hilfe.h"
+#include "tests/tabelle.h"
 #include "save/dateiliste.h"
+#include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
 #include "save/verzeichnisliste.h"
@@ -31,12 +35,18 @@ struct Platz {
 
 void PrintTo(const Platz& p, std::ostream* os) { *os << p.name; }
 
-class DialogPlatz : public ::testing::TestWithParam<Platz> {};
+// A dialog on a choice of its own, as each opening gets.
+class SpeicherDialog : public ::testing::Test {
+protected:
+    Dateiwahl m_wahl;
+    dlg_Dialog1 m_d{m_wahl};
+};
+
+class DialogPlatz : public SpeicherDialog, public ::testing::WithParamInterface<Platz> {};
 
 TEST_P(DialogPlatz, LiegtAufDemTwipRaster) {
     const Platz& p = GetParam();
-    dlg_Dialog1 d;
-    const QWidget* w = p.element(d);
+    const QWidget* w = p.element(m_d);
     // Whole pixels: a twip value may be off by up to half a pixel.
     const float tx = static_cast<float>(twips::proPixelX()) / 2 + 0.01f;
     const float ty = static_cast<float>(twips::proPixelY()) / 2 + 0.01f;
@@ -64,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Platz{"Dialog", [](dlg_Dialog1& d) -> QWidget* { return &d; }, 0, 0, 6030, 6870}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpeicherDialog, RahmenTexteUndFarben) {
-    dlg_Dialog1 d;
+TEST_F(SpeicherDialog, RahmenTexteUndFarben) {
+    dlg_Dialog1& d = m_d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Datei speichern unter..."));
     EXPECT_EQ(d.windowType(), Qt::Dialog);
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
@@ -94,8 +104,8 @@ TEST(SpeicherDialog, RahmenTexteUndFarben) {
     }
 }
 
-TEST(SpeicherDialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
-    dlg_Dialog1 d;
+TEST_F(SpeicherDialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
+    dlg_Dialog1& d = m_d;
     const std::vector<std::pair<QWidget*, bool>> faelle = {
         {d.lbl_datei, true},   {d.Label1, true},      {d.OKButton, false},
         {d.CancelButton, false}, {d.txt_Drive1, false}, {d.txt_Dir1, false},
@@ -108,8 +118,8 @@ TEST(SpeicherDialog, SchriftenFettNurBeiDenBeidenBeschriftungen) {
     }
 }
 
-TEST(SpeicherDialog, TabFolgeFokusUndMitteDesBildschirms) {
-    dlg_Dialog1 d;
+TEST_F(SpeicherDialog, TabFolgeFokusUndMitteDesBildschirms) {
+    dlg_Dialog1& d = m_d;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_EQ(d.focusWidget(), d.OKButton);
@@ -126,6 +136,62 @@ TEST(SpeicherDialog, TabFolgeFokusUndMitteDesBildschirms) {
 
     const QPoint mitte = d.screen()->geometry().center();
     EXPECT_LE((d.frameGeometry().center() - mitte).manhattanLength(), 2);
+}
+
+// --- Screen readers --------------------------------------------------------
+
+struct Vorlesen {
+    const char* name;
+    std::function<QWidget*(dlg_Dialog1&)> element;
+    const char* vorgelesen;
+};
+
+void PrintTo(const Vorlesen& v, std::ostream* os) { *os << v.name; }
+
+class DialogVorlesen : public SpeicherDialog, public ::testing::WithParamInterface<Vorlesen> {
+protected:
+    // The caption a screen reader gives: that of the label the control is
+    // labelled by where there is one, else the control's own name.
+    static QString beschriftung(QAccessibleInterface* a) {
+        const auto labels = a->relations(QAccessible::Label);
+        return labels.isEmpty() ? a->text(QAccessible::Name)
+                                : labels.front().first->text(QAccessible::Name);
+    }
+};
+
+TEST_P(DialogVorlesen, NenntDasSteuerelementBeiSeinerBeschriftung) {
+    QWidget* w = GetParam().element(m_d);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(beschriftung(a), QString::fromUtf8(GetParam().vorgelesen));
+    // Where the toolkit takes the name from the control itself (lists, and
+    // combo boxes on Windows), it is the caption as well.
+    if (!qobject_cast<QComboBox*>(w)) {
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(GetParam().vorgelesen));
+    }
+    EXPECT_EQ(w->accessibleName().isEmpty(), w == m_d.txt_Datei);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeicherDialog, DialogVorlesen,
+    ::testing::Values(
+        Vorlesen{"drive list", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Drive1; }, "Laufwerk"},
+        Vorlesen{"directory list", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Dir1; },
+                 "Verzeichnis"},
+        Vorlesen{"file list", [](dlg_Dialog1& d) -> QWidget* { return d.txt_File1; }, "Dateien"},
+        Vorlesen{"file name box by its label",
+                 [](dlg_Dialog1& d) -> QWidget* { return d.txt_Datei; }, "Dateiname"}),
+    tabelle::NachName{});
+
+// The label names the box without changing what is shown.
+TEST_F(SpeicherDialog, BeschriftungUndTooltipsBleiben) {
+    EXPECT_EQ(m_d.Label1->buddy(), m_d.txt_Datei);
+    EXPECT_EQ(m_d.Label1->text(), QStringLiteral("Dateiname"));
+    EXPECT_EQ(m_d.txt_Datei->text(), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(m_d.txt_Datei->toolTip(),
+              QString::fromUtf8("Alle Extensionen außer bmp werden ignoriert"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_d.txt_Drive1, m_d.txt_Dir1, m_d.txt_File1})
+        EXPECT_TRUE(w->toolTip().isEmpty()) << w->accessibleName().toStdString();
 }
 
 // --- Lists ---------------------------------------------------------------
@@ -156,7 +222,8 @@ protected:
     int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
 
     QTemporaryDir m_tmp;
-    dlg_Dialog1 m_d;
+    Dateiwahl m_wahl;
+    dlg_Dialog1 m_d{m_wahl};
 };
 
 TEST_F(DialogListen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
@@ -269,34 +336,75 @@ TEST_F(DialogListen, UnlesbaresLaufwerkMeldetUndBleibtBeimAlten) {
     EXPECT_EQ(m_d.txt_File1->pfad(), ort());
 }
 
-TEST(Laufwerke, WurzelnDerLesbarenDatentraeger) {
-    LaufwerkListe liste;
-    const QStringList w = liste.wurzeln();
+// OK and Abbrechen remember the place reached in the choice the dialog was
+// opened on; OK before the caller saves.
+TEST_F(DialogListen, OkMerktDieWahlBevorGespeichertWird) {
+    hilfe::doppelklicken(m_d.txt_Dir1, zeile("B.c"));
+    hilfe::klicken(m_d.txt_File1, 0);
+    QString gemerktBeimSpeichern;
+    QObject::connect(&m_d, &dlg_Dialog1::okGedrueckt, &m_d,
+                     [this, &gemerktBeimSpeichern] { gemerktBeimSpeichern = m_wahl.pfad; });
+    QTest::mouseClick(m_d.OKButton, Qt::LeftButton);
+    EXPECT_EQ(gemerktBeimSpeichern, ort("B.c"));
+    EXPECT_EQ(m_wahl.pfad, ort("B.c"));
+    EXPECT_EQ(m_wahl.laufwerk, m_d.txt_Drive1->laufwerk());
+    EXPECT_EQ(m_wahl.dateiIndex, 0);
+    EXPECT_EQ(m_d.result(), QDialog::Accepted);
+}
+
+TEST_F(DialogListen, AbbrechenMerktDieWahlAuch) {
+    hilfe::klicken(m_d.txt_File1, 2);
+    bool gespeichert = false;
+    QObject::connect(&m_d, &dlg_Dialog1::okGedrueckt, &m_d, [&gespeichert] { gespeichert = true; });
+    QTest::mouseClick(m_d.CancelButton, Qt::LeftButton);
+    EXPECT_FALSE(gespeichert);
+    EXPECT_EQ(m_wahl.pfad, ort());
+    EXPECT_EQ(m_wahl.dateiIndex, 2);
+    EXPECT_EQ(m_d.result(), QDialog::Rejected);
+}
+
+class Laufwerke : public ::testing::Test {
+protected:
+    dateisystem::Zugang m_zugang;
+    LaufwerkListe m_liste{m_zugang.laufwerkWurzeln()};
+};
+
+TEST_F(Laufwerke, WurzelnDerLesbarenDatentraeger) {
+    const QStringList w = m_liste.wurzeln();
     EXPECT_TRUE(w.contains(QStringLiteral("/")));
     EXPECT_EQ(w.size(), QSet<QString>(w.begin(), w.end()).size());
-    ASSERT_EQ(liste.count(), w.size());
+    ASSERT_EQ(m_liste.count(), w.size());
     for (const QString& wurzel : w) {
         const QFileInfo info(wurzel);
         EXPECT_TRUE(info.isDir() && info.isReadable()) << wurzel.toStdString();
     }
 }
 
-TEST(SpeicherDialog, StartetImArbeitsverzeichnis) {
-    QTemporaryDir tmp;
-    const QString alt = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
-    hilfe::anlegen(tmp.path(), {"eins.txt"});
-    {
-        dlg_Dialog1 d;
-        EXPECT_EQ(d.txt_Dir1->pfad(), tmp.path());
-        EXPECT_EQ(d.txt_File1->pfad(), tmp.path());
-        EXPECT_EQ(d.txt_File1->index(), -1);
-        EXPECT_EQ(d.lbl_datei->text(), tmp.path() + "/Unbekannt.BMP");
-        EXPECT_EQ(d.dateiPfad, d.lbl_datei->text());
-        EXPECT_EQ(dlg_Dialog1::geladen(), &d);
+// Started elsewhere: the dialog opens on the working directory.
+class ImArbeitsverzeichnis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"eins.txt"});
+        m_ort.emplace(m_tmp.path());
+        m_d.emplace(m_wahl);
     }
-    EXPECT_EQ(dlg_Dialog1::geladen(), nullptr);
-    QDir::setCurrent(alt);
+    QTemporaryDir m_tmp;
+    Dateiwahl m_wahl;
+    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    std::optional<dlg_Dialog1> m_d;
+};
+
+TEST_F(ImArbeitsverzeichnis, StartetDort) {
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), m_tmp.path());
+    EXPECT_EQ(m_d->txt_File1->pfad(), m_tmp.path());
+    EXPECT_EQ(m_d->txt_File1->count(), 1);
+    EXPECT_EQ(m_d->txt_File1->index(), -1);
+    EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/Unbekannt.BMP");
+    EXPECT_EQ(m_d->dateiPfad, m_d->lbl_datei->text());
+    EXPECT_TRUE(m_d->txt_Drive1->wurzeln().contains(m_d->txt_Drive1->laufwerk()));
+    // Nothing is remembered before OK or Abbrechen.
+    EXPECT_TRUE(m_wahl.pfad.isEmpty());
 }
 
 }  // namespace

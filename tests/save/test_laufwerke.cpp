@@ -1,6 +1,7 @@
-// The drives come from the mount table without touching any mount; a drive
-// is opened only when picked, and one that does not answer in time leaves
-// the lists where they were. The remembered file index keeps to 16 bits.
+// The drives come from the mount table without touching any mount and show
+// what a file manager shows; a drive is opened only when picked, and one that
+// does not answer in time leaves the lists where they were and is refused at
+// once until its check comes back. The remembered file index keeps to 16 bits.
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,20 +10,19 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <ostream>
-#include <thread>
 
 #include "save/dateiliste.h"
 #include "save/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
+#include "save/mounttabelle.h"
 #include "save/verzeichnisliste.h"
 #include "tests/save/hilfe.h"
 #include "tests/tabelle.h"
@@ -34,6 +34,7 @@ namespace {
 struct TabellenFall {
     const char* name;
     const char* tabelle;
+    QStringList immerZeigen;  // working directory, remembered places
     QStringList wurzeln;
 };
 
@@ -42,22 +43,67 @@ void PrintTo(const TabellenFall& f, std::ostream* os) { *os << f.name; }
 class MountTabelle : public ::testing::TestWithParam<TabellenFall> {};
 
 TEST_P(MountTabelle, LiefertDieLaufwerke) {
-    EXPECT_EQ(dateisystem::laufwerkeAusTabelle(QByteArray(GetParam().tabelle)),
+    EXPECT_EQ(dateisystem::laufwerkeAusTabelle(QByteArray(GetParam().tabelle),
+                                               GetParam().immerZeigen),
               GetParam().wurzeln);
 }
 
+// A desktop: the disks, the stick and nothing of the system's own mounts.
+const char* const schreibtisch =
+    "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
+    "/dev/nvme0n1p3 /home ext4 rw,relatime 0 0\n"
+    "/dev/nvme0n1p1 /boot/efi vfat rw,relatime,fmask=0077,dmask=0077 0 0\n"
+    "proc /proc proc rw,nosuid,nodev,noexec,relatime 0 0\n"
+    "sysfs /sys sysfs rw,nosuid,nodev,noexec,relatime 0 0\n"
+    "tmpfs /run tmpfs rw,nosuid,nodev,noexec,relatime,size=3264416k,mode=755 0 0\n"
+    "tmpfs /run/lock tmpfs rw,nosuid,nodev,noexec,relatime,size=5120k 0 0\n"
+    "tmpfs /dev/shm tmpfs rw,nosuid,nodev 0 0\n"
+    "/dev/loop0 /snap/core/123 squashfs ro,nodev,relatime 0 0\n"
+    "tmpfs /run/user/1000 tmpfs rw,nosuid,nodev,relatime,mode=700,uid=1000,gid=1000 0 0\n"
+    "portal /run/user/1000/doc fuse.portal rw,nosuid,nodev,relatime,user_id=1000 0 0\n"
+    "overlay /var/lib/docker/overlay2/4f1c/merged overlay rw,relatime,lowerdir=/x 0 0\n"
+    "/dev/sdb1 /media/ich/STICK vfat rw,nosuid,nodev,relatime,uid=1000 0 0\n";
+
+// Inside a container: an overlay root and single files bound in.
+const char* const behaelter =
+    "overlay / overlay rw,relatime,lowerdir=/var/lib/docker/overlay2/l/A:/var/lib/docker/overlay2/l/B 0 0\n"
+    "proc /proc proc rw,nosuid,nodev,noexec,relatime 0 0\n"
+    "tmpfs /dev tmpfs rw,nosuid,size=65536k,mode=755 0 0\n"
+    "devpts /dev/pts devpts rw,nosuid,noexec,relatime,gid=5,mode=620 0 0\n"
+    "sysfs /sys sysfs ro,nosuid,nodev,noexec,relatime 0 0\n"
+    "cgroup /sys/fs/cgroup cgroup2 ro,nosuid,nodev,noexec,relatime 0 0\n"
+    "mqueue /dev/mqueue mqueue rw,nosuid,nodev,noexec,relatime 0 0\n"
+    "shm /dev/shm tmpfs rw,nosuid,nodev,noexec,relatime,size=65536k 0 0\n"
+    "/dev/vda1 /etc/resolv.conf ext4 rw,relatime 0 0\n"
+    "/dev/vda1 /etc/hostname ext4 rw,relatime 0 0\n"
+    "/dev/vda1 /etc/hosts ext4 rw,relatime 0 0\n"
+    "proc /proc/bus proc ro,nosuid,nodev,noexec,relatime 0 0\n"
+    "tmpfs /proc/acpi tmpfs ro,relatime 0 0\n";
+
+// A laptop with a stick mounted by udisks and two network shares.
+const char* const laptop =
+    "/dev/sda2 / btrfs rw,relatime,subvol=/@ 0 0\n"
+    "/dev/sda2 /home btrfs rw,relatime,subvol=/@home 0 0\n"
+    "/dev/sda1 /boot ext4 rw,relatime 0 0\n"
+    "tmpfs /tmp tmpfs rw,nosuid,nodev 0 0\n"
+    "tmpfs /run/user/1000 tmpfs rw,nosuid,nodev,relatime,mode=700 0 0\n"
+    "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw,nosuid,nodev,relatime 0 0\n"
+    "/dev/sdb1 /run/media/ich/STICK exfat rw,nosuid,nodev,relatime 0 0\n"
+    "server:/export /mnt/netz nfs4 rw,relatime,vers=4.2 0 0\n"
+    "//nas/bilder /mnt/bilder cifs rw,relatime,vers=3.0 0 0\n";
+
 const TabellenFall tabellenFaelle[] = {
-    {"empty table still has the root", "", {"/"}},
+    {"empty table still has the root", "", {}, {"/"}},
     {"root and a disk",
-     "/dev/vda / ext4 rw,relatime 0 0\n/dev/vdb1 /daten xfs rw 0 0\n",
+     "/dev/vda / ext4 rw,relatime 0 0\n/dev/vdb1 /daten xfs rw 0 0\n", {},
      {"/", "/daten"}},
     {"escaped blank",
-     "/dev/sdb1 /media/ich/Mein\\040Stick vfat rw,nosuid 0 0\n",
+     "/dev/sdb1 /media/ich/Mein\\040Stick vfat rw,nosuid 0 0\n", {},
      {"/", "/media/ich/Mein Stick"}},
     {"escaped tab newline and backslash",
-     "/dev/sdc1 /mnt/a\\011b\\012c\\134d ext4 rw 0 0\n",
+     "/dev/sdc1 /mnt/a\\011b\\012c\\134d ext4 rw 0 0\n", {},
      {"/", "/mnt/a\tb\nc\\d"}},
-    {"utf8 name", "/dev/sdd1 /media/Bilder\\040\xC3\x9C" "ber ext4 rw 0 0\n",
+    {"utf8 name", "/dev/sdd1 /media/Bilder\\040\xC3\x9C" "ber ext4 rw 0 0\n", {},
      {"/", QString::fromUtf8("/media/Bilder \xC3\x9C" "ber")}},
     {"kernel pseudo systems dropped",
      "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\n"
@@ -67,23 +113,49 @@ const TabellenFall tabellenFaelle[] = {
      "tracefs /trace tracefs rw 0 0\nbpf /bpf bpf rw 0 0\n"
      "binfmt_misc /binfmt binfmt_misc rw 0 0\nautofs /auto autofs rw 0 0\n"
      "hugetlbfs /huge hugetlbfs rw 0 0\nconfigfs /cfg configfs rw 0 0\n",
+     {},
      {"/"}},
     {"system directories dropped whatever the type",
      "tmpfs /dev/shm tmpfs rw 0 0\n/dev/vda /etc/hosts ext4 rw 0 0\n"
      "/dev/vda /etc/resolv.conf ext4 rw 0 0\ntmpfs /sys/fs/cgroup tmpfs rw 0 0\n"
      "tmpfs /proc/acpi tmpfs ro 0 0\n",
+     {},
      {"/"}},
     {"network and user mounts kept",
      "srv:/export /mnt/netz nfs4 rw 0 0\n//srv/bilder /mnt/smb cifs rw 0 0\n"
      "ich@host: /home/ich/fern fuse.sshfs rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n",
+     {},
      {"/", "/home/ich/fern", "/mnt/netz", "/mnt/smb", "/tmp"}},
     {"duplicates once and sorted",
      "/dev/b /zz ext4 rw 0 0\n/dev/a /aa ext4 rw 0 0\n/dev/b /zz ext4 rw 0 0\n"
      "overlay / overlay rw 0 0\n/dev/c /aa/ ext4 rw 0 0\n",
+     {},
      {"/", "/aa", "/zz"}},
     {"broken lines skipped",
-     "kaputt\nzwei felder\n/dev/x relativ ext4 rw 0 0\n  \n/dev/y\t/tab\text4 rw 0 0\n",
+     "kaputt\nzwei felder\n/dev/x relativ ext4 rw 0 0\n  \n/dev/y\t/tab\text4 rw 0 0\n", {},
      {"/", "/tab"}},
+
+    // What a file manager shows, and nothing of the system's own.
+    {"desktop", schreibtisch, {}, {"/", "/home", "/media/ich/STICK"}},
+    {"container", behaelter, {}, {"/"}},
+    {"laptop with stick and network shares", laptop, {},
+     {"/", "/home", "/mnt/bilder", "/mnt/netz", "/run/media/ich/STICK", "/tmp"}},
+
+    // Where the dialog stands is listed even on a hidden mount: the mount
+    // the place lies on, the deepest one.
+    {"working directory in a portal under run user", schreibtisch,
+     {"/run/user/1000/doc/4a7b/arbeit"},
+     {"/", "/home", "/media/ich/STICK", "/run/user/1000/doc"}},
+    {"working directory in the runtime directory", schreibtisch, {"/run/user/1000/bilder"},
+     {"/", "/home", "/media/ich/STICK", "/run/user/1000"}},
+    {"remembered place on the efi partition", schreibtisch, {"/boot/efi/EFI/"},
+     {"/", "/boot/efi", "/home", "/media/ich/STICK"}},
+    {"places on shown drives add nothing", schreibtisch,
+     {"/home/ich/Bilder", "/media/ich/STICK/fotos", "/", "/tmp"},
+     {"/", "/home", "/media/ich/STICK"}},
+    {"stick no longer mounted lies on the root", schreibtisch, {"/media/ich/ALT/bilder"},
+     {"/", "/home", "/media/ich/STICK"}},
+    {"empty and relative places ignored", "", {"", "relativ/ort"}, {"/"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, MountTabelle, ::testing::ValuesIn(tabellenFaelle),
@@ -93,145 +165,192 @@ INSTANTIATE_TEST_SUITE_P(Faelle, MountTabelle, ::testing::ValuesIn(tabellenFaell
 
 const QString haengend = QStringLiteral("/varnoth-test/haengt");
 
-// A check that does not come back for anything at or below ziel until the
-// test ends; everything else is checked as usual. It counts its calls there.
-class Haenger {
-public:
-    explicit Haenger(const QString& ziel) {
-        m_alt = dateisystem::prueferSetzen(
-            [los = m_los, zahl = m_zahl, ziel](const QString& p) -> std::optional<QString> {
-                if (!dateisystem::liegtUnter(p, ziel)) return dateisystem::verzeichnisFehler(p);
-                ++*zahl;
-                while (!*los) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return QStringLiteral("zu sp\u00E4t");
-            });
-    }
-    ~Haenger() {
-        *m_los = true;  // the threads left behind end now
-        dateisystem::prueferSetzen(m_alt);
-    }
-    int aufrufe() const { return *m_zahl; }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_los = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> m_zahl = std::make_shared<std::atomic<int>>(0);
-    dateisystem::Pruefer m_alt;
-};
-
-// The mount table of a machine with one network mount that hangs.
+// The mount table of a machine with two network mounts: one that is not
+// there at all and hangs from the start, and one in the working directory
+// that a test may make hang.
 class HaengendesLaufwerk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt", "netz/drin/", "netz/bild.bmp"});
         ASSERT_TRUE(m_tabelle.open());
         m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/export " + haengend.toUtf8() +
+                        " nfs4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() +
                         " nfs4 rw 0 0\nproc /proc proc rw 0 0\n");
         m_tabelle.flush();
-        m_alteTabelle = dateisystem::tabelleSetzen(m_tabelle.fileName());
-        m_alterOrt = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
-        hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt"});
-        Dateiwahl::laufwerk.clear();
-        Dateiwahl::pfad.clear();
-        Dateiwahl::dateiIndex = -1;
-    }
-    void TearDown() override {
-        QDir::setCurrent(m_alterOrt);
-        dateisystem::tabelleSetzen(m_alteTabelle);
-        Dateiwahl::laufwerk.clear();
-        Dateiwahl::pfad.clear();
-        Dateiwahl::dateiIndex = -1;
+        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_haenger.haengen(haengend);
+        m_ort.emplace(m_tmp.path());
+        m_d.emplace(m_wahl);
     }
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
+    QStringList verzeichnisse() const {
+        QStringList t;
+        for (int i = 0; i < m_d->txt_Dir1->count(); ++i) t << m_d->txt_Dir1->item(i)->text();
+        return t;
+    }
+    void waehlen(const QString& laufwerk) {
+        m_d->txt_Drive1->setCurrentIndex(m_d->txt_Drive1->findData(laufwerk));
+    }
+    static QString antwortetNicht(const QString& laufwerk) {
+        return QString::fromUtf8("Das Laufwerk „") + laufwerk + QString::fromUtf8("“ antwortet nicht.");
+    }
 
-    QTemporaryDir m_tmp;
+    // Below /tmp, so that the drives sort as written here.
+    QTemporaryDir m_tmp{QStringLiteral("/tmp/varnoth-XXXXXX")};
     QTemporaryFile m_tabelle;
-    QString m_alteTabelle, m_alterOrt;
+    Dateiwahl m_wahl;
+    hilfe::Haenger m_haenger{m_wahl.zugang};
+    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    std::optional<dlg_Dialog1> m_d;
 };
 
 TEST_F(HaengendesLaufwerk, ListeUndStartBeruehrenEsNicht) {
-    Haenger haenger(haengend);
-    dlg_Dialog1 d;
-    EXPECT_EQ(d.txt_Drive1->wurzeln(), (QStringList{"/", haengend}));
-    EXPECT_EQ(d.txt_Drive1->count(), 2);
+    EXPECT_EQ(m_d->txt_Drive1->wurzeln(), (QStringList{"/", ort("netz"), haengend}));
+    EXPECT_EQ(m_d->txt_Drive1->count(), 3);
     // The start is the working directory; the hanging drive was never asked.
-    EXPECT_EQ(d.txt_Drive1->laufwerk(), QStringLiteral("/"));
-    EXPECT_EQ(d.txt_Dir1->pfad(), ort());
-    EXPECT_EQ(haenger.aufrufe(), 0);
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_haenger.aufrufe(haengend), 0);
+    EXPECT_EQ(m_haenger.aufrufe(ort()), 1);
+    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
 }
 
 TEST_F(HaengendesLaufwerk, WahlMeldetNachDerFristUndLaesstDieListen) {
-    Haenger haenger(haengend);
-    dlg_Dialog1 d;
-    d.show();
-    const QStringList verzeichnisse = [&] {
-        QStringList t;
-        for (int i = 0; i < d.txt_Dir1->count(); ++i) t << d.txt_Dir1->item(i)->text();
-        return t;
-    }();
+    m_d->show();
+    const QStringList vorher = verzeichnisse();
 
     hilfe::Meldungen meldungen;
     QElapsedTimer uhr;
     uhr.start();
-    d.txt_Drive1->setCurrentIndex(d.txt_Drive1->findData(haengend));
+    waehlen(haengend);
     const qint64 ms = uhr.elapsed();
 
-    EXPECT_EQ(haenger.aufrufe(), 1);
+    EXPECT_EQ(m_haenger.aufrufe(haengend), 1);
     // Waited for the deadline of 2 s, and not much longer.
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 5000);
     ASSERT_EQ(meldungen.texte.size(), 1);
     EXPECT_EQ(meldungen.texte[0],
               QString::fromUtf8("Das Laufwerk „/varnoth-test/haengt“ antwortet nicht."));
-    EXPECT_EQ(d.txt_Drive1->laufwerk(), QStringLiteral("/"));
-    EXPECT_EQ(d.txt_Dir1->pfad(), ort());
-    QStringList nachher;
-    for (int i = 0; i < d.txt_Dir1->count(); ++i) nachher << d.txt_Dir1->item(i)->text();
-    EXPECT_EQ(nachher, verzeichnisse);
-    EXPECT_EQ(d.txt_File1->pfad(), ort());
-    EXPECT_EQ(d.lbl_datei->text(), ort("Unbekannt.BMP"));
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(verzeichnisse(), vorher);
+    EXPECT_EQ(m_d->txt_File1->pfad(), ort());
+    EXPECT_EQ(m_d->lbl_datei->text(), ort("Unbekannt.BMP"));
 
     // The dialog still works: another directory opens at once.
     uhr.restart();
-    hilfe::doppelklicken(d.txt_Dir1, d.txt_Dir1->count() - 1);
-    EXPECT_EQ(d.txt_Dir1->pfad(), ort("unter"));
+    hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort("unter"));
     EXPECT_LT(uhr.elapsed(), 1500);
+    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
+}
+
+TEST_F(HaengendesLaufwerk, WiederholteWahlWirdSofortAbgewiesenBisDiePruefungAntwortet) {
+    const QString netz = ort("netz");
+    m_haenger.haengen(netz);
+    m_d->show();
+    const QStringList vorher = verzeichnisse();
+    hilfe::Meldungen meldungen;
+
+    QElapsedTimer uhr;
+    uhr.start();
+    waehlen(netz);
+    EXPECT_GE(uhr.elapsed(), 1900);
+    EXPECT_EQ(meldungen.texte, QStringList{antwortetNicht(netz)});
+
+    // The first check still hangs: no new thread, no wait, the same message.
+    uhr.restart();
+    waehlen(netz);
+    EXPECT_LT(uhr.elapsed(), 500);
+    EXPECT_EQ(meldungen.texte, (QStringList{antwortetNicht(netz), antwortetNicht(netz)}));
+    EXPECT_EQ(m_haenger.aufrufe(netz), 1);
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(verzeichnisse(), vorher);
+
+    // Below it nothing is asked either.
+    QString grund;
+    uhr.restart();
+    EXPECT_FALSE(m_d->txt_Dir1->setzePfad(netz + "/drin", &grund));
+    EXPECT_LT(uhr.elapsed(), 500);
+    EXPECT_EQ(grund, QStringLiteral("Das Verzeichnis antwortet nicht."));
+    EXPECT_EQ(m_haenger.aufrufe(netz + "/drin"), 0);
+
+    // Once the mount answers, the drive opens again.
+    m_haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(netz); }, 5000));
+    waehlen(netz);
+    EXPECT_EQ(meldungen.texte.size(), 2);
+    EXPECT_EQ(m_haenger.aufrufe(netz), 2);
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), netz);
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), netz);
+    EXPECT_EQ(verzeichnisse(), (QStringList{netz, "drin"}));
+    EXPECT_EQ(m_d->txt_File1->count(), 1);
+    EXPECT_EQ(m_d->txt_File1->item(0)->text(), QStringLiteral("bild.bmp"));
+    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
 }
 
 TEST_F(HaengendesLaufwerk, VerzeichnisDasNichtAntwortetMeldetUndBleibt) {
-    Haenger haenger(ort("unter"));  // a mount point inside the directory
-    dlg_Dialog1 d;
-    d.show();
+    m_haenger.haengen(ort("unter"));  // a mount point inside the directory
+    m_d->show();
     hilfe::Meldungen meldungen;
-    hilfe::doppelklicken(d.txt_Dir1, d.txt_Dir1->count() - 1);
+    hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
     ASSERT_EQ(meldungen.texte.size(), 1);
     EXPECT_EQ(meldungen.texte[0],
               QString::fromUtf8("Das Verzeichnis kann nicht geöffnet werden:\n") + ort("unter") +
                   QString::fromUtf8("\nDas Verzeichnis antwortet nicht."));
-    EXPECT_EQ(d.txt_Dir1->pfad(), ort());
-    EXPECT_EQ(d.txt_File1->pfad(), ort());
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_d->txt_File1->pfad(), ort());
+    EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
 }
 
 TEST_F(HaengendesLaufwerk, GemerkterOrtDerNichtAntwortetBleibtBeimStart) {
-    Haenger haenger(haengend);
-    Dateiwahl::laufwerk = haengend;
-    Dateiwahl::pfad = haengend + QStringLiteral("/bilder");
-    Dateiwahl::dateiIndex = 0;
-    dlg_Dialog1 d;
+    m_wahl.laufwerk = haengend;
+    m_wahl.pfad = haengend + QStringLiteral("/bilder");
+    m_wahl.dateiIndex = 0;
     hilfe::Meldungen meldungen;
     QElapsedTimer uhr;
     uhr.start();
-    Dateiwahl::dateiwahlHerstellen(d);
+    m_wahl.dateiwahlHerstellen(*m_d);
     EXPECT_LT(uhr.elapsed(), 5000);
     ASSERT_EQ(meldungen.texte.size(), 1);
     EXPECT_EQ(meldungen.texte[0],
               QString::fromUtf8("Das Laufwerk „/varnoth-test/haengt“ antwortet nicht."));
-    EXPECT_EQ(d.txt_Drive1->laufwerk(), QStringLiteral("/"));
-    EXPECT_EQ(d.txt_Dir1->pfad(), ort());
-    EXPECT_EQ(d.txt_File1->index(), -1);
-    EXPECT_EQ(d.txt_Datei->text(), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_d->txt_File1->index(), -1);
+    EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
+}
+
+// The remembered place's drive is listed although the rule hides it (here:
+// below /run), so the next opening can go back there.
+class GemerkterOrt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tabelle.open());
+        m_tabelle.write("/dev/vda / ext4 rw 0 0\ntmpfs /run/user/1000 tmpfs rw 0 0\n");
+        m_tabelle.flush();
+        m_wahl.zugang.tabelle = m_tabelle.fileName();
+    }
+    QTemporaryFile m_tabelle;
+    Dateiwahl m_wahl;
+    std::optional<dlg_Dialog1> m_d;
+};
+
+TEST_F(GemerkterOrt, SeinLaufwerkStehtInDerListe) {
+    m_wahl.laufwerk = QStringLiteral("/run/user/1000");
+    m_wahl.pfad = QStringLiteral("/run/user/1000/bilder");
+    m_d.emplace(m_wahl);
+    EXPECT_TRUE(m_d->txt_Drive1->wurzeln().contains(QStringLiteral("/run/user/1000")));
+}
+
+TEST_F(GemerkterOrt, OhneIhnFehltDasVersteckteLaufwerk) {
+    m_d.emplace(m_wahl);
+    EXPECT_FALSE(m_d->txt_Drive1->wurzeln().contains(QStringLiteral("/run/user/1000")));
 }
 
 // --- The remembered file index --------------------------------------------

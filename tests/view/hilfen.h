@@ -4,9 +4,11 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
-#include "engine/zustand.h"
+#include "engine/fraktal.h"
+#include "engine/lauf.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
@@ -41,29 +43,51 @@ inline int unterschiede(const QImage& a, const QImage& b) {
     return n;
 }
 
-// A canvas of a given inner size, made the canvas of module skala.
+// How long "at once" may take, in ms: below the repaint ticker's shortest
+// interval of 16 ms, so only a repaint that does not wait for a tick is in
+// time.
+inline constexpr int sofortMs = 15;
+
+// A map and its start point, as the presets give them.
+struct Vorgabe {
+    double f[10];
+    double startX, startY;
+};
+
+// The presets Teilchenspur (the Henon map) and Pfefferkuchenmann.
+inline constexpr Vorgabe teilchenspur{{1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3}, 0, 0};
+inline constexpr Vorgabe pfefferkuchenmann{{2, -1, 1, 0, 0, 0, 0, 0, 0, 1}, -0.1, 0};
+
+// The map, its start point and batch size straight into the run, the orbit
+// at its start; the canvas is left alone.
+inline void vorgabeLaden(fraktal::Lauf& lauf, const Vorgabe& v, int32_t n) {
+    for (int i = 0; i < 10; ++i) lauf.faktor[i] = v.f[i];
+    lauf.faktor[fraktal::StartX] = v.startX;
+    lauf.faktor[fraktal::StartY] = v.startY;
+    lauf.punkteJeFarbe = n;
+    lauf.xn = v.startX;
+    lauf.yn = v.startY;
+}
+
+// A canvas of a given inner size with its view and a run of its own; the
+// run draws on the canvas only where a test says so (lauf.zielSetzen).
 class MitLeinwand : public ::testing::Test {
 protected:
     static constexpr int breite = 200;  // inner size, not square on purpose
     static constexpr int hoehe = 150;
 
-    void SetUp() override {
+    MitLeinwand() {
         leinwand.resize(breite + 2 * Leinwand::rand, hoehe + 2 * Leinwand::rand);
         leinwand.setzeVordergrund(QColor(255, 255, 255));
-        skala::leinwandSetzen(&leinwand);
-        haupt_mod::laeuft = 0;
-        haupt_mod::rahmenGezeichnet = 0;
-        skala::rahmen = {};
-    }
-    void TearDown() override {
-        haupt_mod::laeuft = 0;
-        haupt_mod::rahmenGezeichnet = 0;
-        skala::leinwandSetzen(nullptr);
     }
 
     QImage bild() { return leinwand.bild().copy(); }
 
+    // In this order: the view refers to the canvas and to the run (whose
+    // flag it reads), so it is made last and goes first.
+    fraktal::Lauf lauf;
     Leinwand leinwand;
+    skala::Skala skala{leinwand, lauf};
 };
 
 }  // namespace testhilfe

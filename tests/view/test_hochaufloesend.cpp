@@ -4,7 +4,6 @@
 // it, and the screen shows the image 1:1.
 #include <QApplication>
 #include <QBackingStore>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,7 +24,6 @@ class Hochaufloesend : public testhilfe::MitLeinwand {
 protected:
     void SetUp() override {
         ASSERT_EQ(qApp->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
-        MitLeinwand::SetUp();
         // World units are logical pixels: 200 x 150 logical, 400 x 300 device.
         leinwand.setzeSkala(0, 0, breite, hoehe);
         leinwand.loeschen();
@@ -116,14 +114,19 @@ TEST_F(Hochaufloesend, SchirmZeigtDasBildEinsZuEins) {
     leinwand.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
     leinwand.punkt(10.25f, 20.75f, qRgb(200, 100, 50));
-    // The ticker repaints within 50 ms.
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < 200) QCoreApplication::processEvents();
+    // The ticker repaints within 50 ms; the border is 2 logical pixels, 4
+    // device pixels.
+    auto schirmBild = [this]() -> const QImage* {
+        QPaintDevice* g = leinwand.backingStore()->paintDevice();
+        return g && g->devType() == QInternal::Image ? static_cast<QImage*>(g) : nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage* s = schirmBild();
+        return s && (s->pixel(4 + 20, 4 + 41) | 0xff000000u) == qRgb(200, 100, 50);
+    }, 200));
     QPaintDevice* g = leinwand.backingStore()->paintDevice();
     ASSERT_TRUE(g && g->devType() == QInternal::Image);
     const QImage& schirm = *static_cast<QImage*>(g);
-    // The border is 2 logical pixels, 4 device pixels.
     const QImage innen = schirm.copy(4, 4, 400, 300).convertToFormat(QImage::Format_RGB32);
     const QImage b = bild();
     int anders = 0;
@@ -133,6 +136,23 @@ TEST_F(Hochaufloesend, SchirmZeigtDasBildEinsZuEins) {
     EXPECT_EQ(anders, 0);
     EXPECT_EQ(innen.pixel(20, 41) | 0xff000000u, qRgb(200, 100, 50));
     EXPECT_EQ(innen.pixel(21, 41) | 0xff000000u, Leinwand::hintergrund().rgb());
+}
+
+TEST_F(Hochaufloesend, LaufZeichnetUndMarktGeraetezeilen) {
+    // A map that stays on its start point, one point a batch: (150.25,
+    // 140.25) is device (300.5, 280.5), pixel (300, 280), in a row beyond
+    // the 150 logical ones.
+    lauf.zielSetzen(&leinwand);
+    const testhilfe::Vorgabe fest{{150.25, 0, 0, 0, 0, 0, 0, 0, 140.25, 0}, 150.25, 140.25};
+    testhilfe::vorgabeLaden(lauf, fest, 0);
+    lauf.laeuftSetzen(-1);
+    const QImage vorher = bild();
+    ASSERT_TRUE(lauf.stapel());
+    const std::set<std::pair<int, int>> eins{{300, 280}};
+    EXPECT_EQ(geaendert(vorher, bild()), eins);
+    const Leinwand::Zeilen z = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(z.von, 280);
+    EXPECT_EQ(z.bis, 281);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/fraktal.h"
 #include "tests/tabelle.h"
 #include "tests/view/hilfen.h"
 
@@ -297,7 +296,6 @@ const QPoint pixelListe[] = {{0, 0},     {199, 149}, {199, 0},  {0, 149},
 class LeinwandMaus : public testhilfe::MitLeinwand {
 protected:
     void SetUp() override {
-        MitLeinwand::SetUp();
         leinwand.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
     }
@@ -439,28 +437,10 @@ void warten(int ms) {
 class LeinwandNeuzeichnen : public testhilfe::MitLeinwand {
 protected:
     void SetUp() override {
-        MitLeinwand::SetUp();
         leinwand.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
-        altMeldung = fraktal::divergenzMeldungSetzen(nullptr);
-        altSperren = fraktal::befehleSperrenSetzen(nullptr);
+        lauf.zielSetzen(&leinwand);
     }
-    void TearDown() override {
-        haupt_mod::laeuft = 0;
-        warten(20);
-        fraktal::divergenzMeldungSetzen(altMeldung);
-        fraktal::befehleSperrenSetzen(altSperren);
-        MitLeinwand::TearDown();
-    }
-    void vorgabe(const double f[10], double x0, double y0, int32_t n) {
-        for (int i = 0; i < 10; ++i) fraktal::faktor[i] = f[i];
-        fraktal::faktor[fraktal::StartX] = x0;
-        fraktal::faktor[fraktal::StartY] = y0;
-        fraktal::punkteJeFarbe = n;
-        fraktal::xn = x0;
-        fraktal::yn = y0;
-    }
-    fraktal::Aktion altMeldung = nullptr, altSperren = nullptr;
 };
 
 TEST_F(LeinwandNeuzeichnen, EinzelnePunkteErscheinenGedrosselt) {
@@ -475,64 +455,82 @@ TEST_F(LeinwandNeuzeichnen, EinzelnePunkteErscheinenGedrosselt) {
     EXPECT_TRUE(bitGleich(mal.zuletzt, bild()));
 }
 
-TEST_F(LeinwandNeuzeichnen, NachDemLaufIstDasLetzteBildGezeigt) {
-    const double henon[10] = {1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3};
-    const double weg[10] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0};
-    struct Fall {
-        const char* name;
-        const double* f;
-        int32_t n;
-        bool anhalten;  // stopped by Anhalten, else by divergence
-    };
-    for (const Fall& fall : {Fall{"stopped, 2-point batches", henon, 1, true},
-                             Fall{"stopped, 1001-point batches", henon, 1000, true},
-                             Fall{"stopped, big batches", henon, 200000, true},
-                             Fall{"divergence", weg, 1, false}}) {
-        SCOPED_TRACE(fall.name);
-        skala::skalaSetzen(skala::rechteck(-2, 2, -2, 2));
-        if (!fall.anhalten) skala::skalaSetzen(skala::rechteck(-1e23, 1e23, -1e23, 1e23));
-        leinwand.loeschen();
-        warten(40);
-        MalProtokoll mal(&leinwand);
-        vorgabe(fall.f, 0, 0, fall.n);
-        haupt_mod::laeuft = -1;
-        fraktal::rechnen();
-        QTimer* antrieb = QCoreApplication::instance()->findChild<QTimer*>(
-            QStringLiteral("fraktal::antrieb"), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(antrieb, nullptr);
-        int stapel = 0;
-        auto verbindung = QObject::connect(antrieb, &QTimer::timeout, [&stapel] { ++stapel; });
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < 150 && haupt_mod::laeuft) QCoreApplication::processEvents();
-        if (fall.anhalten) {
-            EXPECT_EQ(haupt_mod::laeuft, -1);
-            haupt_mod::laeuft = 0;  // Anhalten between batches
-        } else {
-            EXPECT_EQ(haupt_mod::laeuft, 0);
-        }
-        // A few event-loop turns, fewer than the 16 ms of the ticker.
-        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-        warten(5);
-        QObject::disconnect(verbindung);
-        const QImage ende = bild();
-        QImage leer(ende.size(), ende.format());
-        leer.fill(Leinwand::hintergrund());
-        EXPECT_GT(testhilfe::unterschiede(ende, leer), 0) << "nothing was drawn";
-        EXPECT_GE(mal.anzahl, 1);
-        EXPECT_TRUE(bitGleich(mal.zuletzt, ende)) << "the final picture was not painted";
-        if (fall.n == 1 && fall.anhalten) {
-            // Thousands of batches ran; the repaints follow the ticker, at
-            // most one per 16 ms of the run (and the final one).
-            EXPECT_GT(stapel, 20);
-            EXPECT_LE(mal.anzahl, uhr.elapsed() / 16 + 2) << "repaints are not throttled";
-        }
-        // And nothing keeps painting afterwards.
-        warten(60);
-        const int danach = mal.anzahl;
-        warten(60);
-        EXPECT_EQ(mal.anzahl, danach);
+// F1 = 1, F4 = 1: X runs 0, 1, 2, 5, 26, ... and leaves single precision at
+// the tenth point.
+constexpr testhilfe::Vorgabe weg{{1, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 0, 0};
+
+struct LaufEnde {
+    const char* name;
+    testhilfe::Vorgabe vorgabe;
+    int32_t n;
+    bool anhalten;  // stopped by Anhalten, else by divergence
+};
+
+void PrintTo(const LaufEnde& f, std::ostream* os) { *os << f.name; }
+
+class LeinwandLaufEnde : public LeinwandNeuzeichnen,
+                         public ::testing::WithParamInterface<LaufEnde> {};
+
+TEST_P(LeinwandLaufEnde, LetztesBildIstGezeigt) {
+    const LaufEnde& fall = GetParam();
+    skala.skalaSetzen(fall.anhalten ? skala::rechteck(-2, 2, -2, 2)
+                                    : skala::rechteck(-1e23, 1e23, -1e23, 1e23));
+    leinwand.loeschen();
+    warten(40);
+    MalProtokoll mal(&leinwand);
+    QSignalSpy divergenz(&lauf, &fraktal::Lauf::divergiert);
+    testhilfe::vorgabeLaden(lauf, fall.vorgabe, fall.n);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    QTimer* antrieb = lauf.findChild<QTimer*>(QStringLiteral("fraktal::antrieb"));
+    ASSERT_NE(antrieb, nullptr);
+    int stapel = 0;
+    auto verbindung = QObject::connect(antrieb, &QTimer::timeout, [&stapel] { ++stapel; });
+    // The event loop kept turning, so the driver runs as in the program.
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < 150 && lauf.laeuftWert()) QCoreApplication::processEvents();
+    if (fall.anhalten) {
+        EXPECT_EQ(lauf.laeuftWert(), -1);
+        EXPECT_EQ(divergenz.size(), 0);
+        lauf.laeuftSetzen(0);  // Anhalten between batches
+    } else {
+        EXPECT_EQ(lauf.laeuftWert(), 0);
+        EXPECT_EQ(divergenz.size(), 1);
     }
+    // The driver sees the run ended on its next turn and stops; from then
+    // the final picture must be painted at once, not on a tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lauf.antriebAktiv(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bitGleich(mal.zuletzt, leinwand.bild()); },
+                                testhilfe::sofortMs));
+    QObject::disconnect(verbindung);
+    const QImage ende = bild();
+    QImage leer(ende.size(), ende.format());
+    leer.fill(Leinwand::hintergrund());
+    EXPECT_GT(testhilfe::unterschiede(ende, leer), 0) << "nothing was drawn";
+    EXPECT_GE(mal.anzahl, 1);
+    EXPECT_TRUE(bitGleich(mal.zuletzt, ende)) << "the final picture was not painted";
+    if (fall.n == 1 && fall.anhalten) {
+        // Thousands of batches ran; the repaints follow the ticker, at
+        // most one per 16 ms of the run (and the final one).
+        EXPECT_GT(stapel, 20);
+        EXPECT_LE(mal.anzahl, uhr.elapsed() / 16 + 2) << "repaints are not throttled";
+    }
+    // And nothing keeps painting afterwards.
+    warten(60);
+    const int danach = mal.anzahl;
+    warten(60);
+    EXPECT_EQ(mal.anzahl, danach);
 }
+
+const LaufEnde laufEnden[] = {
+    {"stopped, 2-point batches", testhilfe::teilchenspur, 1, true},
+    {"stopped, 1001-point batches", testhilfe::teilchenspur, 1000, true},
+    {"stopped, big batches", testhilfe::teilchenspur, 200000, true},
+    {"divergence", weg, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Enden, LeinwandLaufEnde, ::testing::ValuesIn(laufEnden),
+                         tabelle::NachName{});
 
 }  // namespace

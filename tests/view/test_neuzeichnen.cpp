@@ -7,27 +7,44 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
-#include "engine/fraktal.h"
+#include "tests/tabelle.h"
 #include "tests/view/hilfen.h"
 
 namespace {
 
 struct AbstandFall {
+    const char* name;
     double malMs;
     int abstand;
 };
 
+void PrintTo(const AbstandFall& f, std::ostream* os) { *os << f.name; }
+
+class NeuzeichnenAbstand : public ::testing::TestWithParam<AbstandFall> {};
+
+TEST_P(NeuzeichnenAbstand, FolgtDenKosten) {
+    EXPECT_EQ(Leinwand::abstandFuer(GetParam().malMs), GetParam().abstand);
+}
+
 // The cost kept at 1.5% of the interval, between 16 and 45 ms:
 // 0.31 / 0.015 = 20.7 -> 21, 0.46 / 0.015 = 30.7 -> 31, 0.64 / 0.015 = 42.7 -> 43,
 // 0.74 / 0.015 = 49.3 -> 45.
-TEST(NeuzeichnenAbstand, FolgtDenKosten) {
-    const AbstandFall faelle[] = {{0.0, 16}, {0.1, 16}, {0.31, 21}, {0.46, 31}, {0.64, 43},
-                                  {0.74, 45}, {2.0, 45}, {40.0, 45}};
-    for (const AbstandFall& f : faelle)
-        EXPECT_EQ(Leinwand::abstandFuer(f.malMs), f.abstand) << f.malMs << " ms";
-}
+const AbstandFall abstandFaelle[] = {
+    {"nothing measured", 0.0, 16},
+    {"0.1 ms held at 16", 0.1, 16},
+    {"0.31 ms gives 21", 0.31, 21},
+    {"0.46 ms gives 31", 0.46, 31},
+    {"0.64 ms gives 43", 0.64, 43},
+    {"0.74 ms held at 45", 0.74, 45},
+    {"2 ms held at 45", 2.0, 45},
+    {"40 ms held at 45", 40.0, 45},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, NeuzeichnenAbstand, ::testing::ValuesIn(abstandFaelle),
+                         tabelle::NachName{});
 
 // What the platform shows: the window's backing store, cut to the image.
 QImage aufDemSchirm(Leinwand& l) {
@@ -78,31 +95,27 @@ void warten(int ms) {
 class Neuzeichnen : public testhilfe::MitLeinwand {
 protected:
     void SetUp() override {
-        MitLeinwand::SetUp();
         leinwand.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
+        lauf.zielSetzen(&leinwand);
     }
 };
 
 TEST_F(Neuzeichnen, NurDieGezeichnetenZeilen) {
     // 200 x 150 pixels for x from -2 to 2 and y from 1.5 down to -1.5: the
     // Henon attractor (|y| < 0.4) lies within rows 55 to 95.
-    skala::skalaSetzen(skala::rechteck(-2, 2, -1.5, 1.5));
+    skala.skalaSetzen(skala::rechteck(-2, 2, -1.5, 1.5));
     leinwand.loeschen();
     warten(40);
-    fraktal::gezeichneteZeilen(leinwand.bild().height());
+    // Nothing drawn by a run yet.
+    const Leinwand::Zeilen keine = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(keine.von, keine.bis);
     Maler maler(&leinwand);
-    const double f[10] = {1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3};
-    for (int i = 0; i < 10; ++i) fraktal::faktor[i] = f[i];
-    fraktal::punkteJeFarbe = 999;
-    fraktal::xn = fraktal::yn = 0;
-    haupt_mod::laeuft = -1;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fraktal::stapel());
-    haupt_mod::laeuft = 0;
-    QElapsedTimer uhr;
-    uhr.start();
-    while (maler.rechtecke.empty() && uhr.elapsed() < 2000) QCoreApplication::processEvents();
-    ASSERT_FALSE(maler.rechtecke.empty()) << "no repaint";
+    testhilfe::vorgabeLaden(lauf, testhilfe::teilchenspur, 999);
+    lauf.laeuftSetzen(-1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lauf.stapel());
+    lauf.laeuftSetzen(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !maler.rechtecke.empty(); }, 2000)) << "no repaint";
     warten(60);
     QRect gemalt;
     for (const QRect& r : maler.rechtecke) gemalt |= r;
@@ -122,14 +135,71 @@ TEST_F(Neuzeichnen, RahmenErscheintSofort) {
     warten(40);
     leinwand.setzeZeichenmodus(Leinwand::modusXor);
     leinwand.rahmen(20.5f, 30.5f, 120.5f, 90.5f);
-    // Two turns of the event loop, well within the ticker's 16 ms.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(gleichesBild(aufDemSchirm(leinwand), bild()));
+    // Within the ticker's 16 ms: the box does not wait for a tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gleichesBild(aufDemSchirm(leinwand), bild()); },
+                                testhilfe::sofortMs));
     leinwand.rahmen(20.5f, 30.5f, 120.5f, 90.5f);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(gleichesBild(aufDemSchirm(leinwand), bild()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gleichesBild(aufDemSchirm(leinwand), bild()); },
+                                testhilfe::sofortMs));
+}
+
+// The canvas keeps the rows a run draws in. F9 = 1 and every other factor
+// 0: X stays 0, Y goes 0, 1, 1, ... On 150 rows for y from 1.5 down to -1.5
+// (50 rows a unit), y = 0 is row (0 - 1.5) * -50 = 75 and y = 1 is row
+// (1 - 1.5) * -50 = 25; a two-point batch marks just these.
+TEST_F(Neuzeichnen, GezeichneteZeilenDesLaufs) {
+    skala.skalaSetzen(skala::rechteck(-2, 2, -1.5, 1.5));
+    leinwand.loeschen();
+    const testhilfe::Vorgabe hoch{{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 0, 0};
+    testhilfe::vorgabeLaden(lauf, hoch, 1);
+    lauf.laeuftSetzen(-1);
+    ASSERT_TRUE(lauf.stapel());
+    Leinwand::Zeilen z = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(z.von, 25);
+    EXPECT_EQ(z.bis, 76);
+    // Asked again: the marks were cleared.
+    z = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(z.von, z.bis);
+    // Points off the image mark no row.
+    skala.skalaSetzen(skala::rechteck(10, 20, 10, 20));
+    ASSERT_TRUE(lauf.stapel());
+    z = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(z.von, z.bis);
+    // Another canvas keeps marks of its own: a run drawing there leaves
+    // these alone.
+    Leinwand andere;
+    andere.resize(breite + 2 * Leinwand::rand, hoehe + 2 * Leinwand::rand);
+    andere.setzeSkala(-2, 1.5f, 4, -3);
+    lauf.zielSetzen(&andere);
+    lauf.xn = lauf.yn = 0;
+    ASSERT_TRUE(lauf.stapel());
+    z = leinwand.gezeichneteZeilen();
+    EXPECT_EQ(z.von, z.bis);
+    z = andere.gezeichneteZeilen();
+    EXPECT_EQ(z.von, 25);
+    EXPECT_EQ(z.bis, 76);
+}
+
+// The cost of the repaints is measured and sets the ticker's interval.
+TEST_F(Neuzeichnen, KostenDerNeuzeichnungen) {
+    // Nothing repainted by the ticker yet: no cost, the shortest interval.
+    EXPECT_EQ(leinwand.malKosten(), 0.0);
+    EXPECT_EQ(leinwand.neuzeichnenAbstand(), 16);
+    leinwand.setzeSkala(0, 0, breite, hoehe);
+    Maler maler(&leinwand);
+    // A point now and then keeps the ticker going for more than five ticks.
+    QElapsedTimer uhr;
+    uhr.start();
+    int i = 0;
+    while (uhr.elapsed() < 400) {
+        leinwand.punkt(static_cast<float>(i % breite) + 0.5f, 0.5f, qRgb(i & 255, 1, 1));
+        ++i;
+        QTest::qWait(5);
+    }
+    EXPECT_GT(maler.rechtecke.size(), 5u);
+    EXPECT_GT(leinwand.malKosten(), 0.0);
+    EXPECT_GE(leinwand.neuzeichnenAbstand(), 16);
+    EXPECT_LE(leinwand.neuzeichnenAbstand(), 45);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "engine/fraktal.h"
-#include "engine/zustand.h"
-#include "tests/engine/hilfen.h"
+#include "engine/lauf.h"
+#include "tests/view/hilfen.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
@@ -52,39 +52,32 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-// The canvas of a 400-pixel window, drawn on by the engine; no hooks, so a
-// divergence would only stop.
+// The canvas of a 400-pixel window with its view, drawn on by the run; no
+// one listens for divergence, so it would only stop.
 class RechnenOhneAllokation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        altMeldung = fraktal::divergenzMeldungSetzen(nullptr);
-        altSperren = fraktal::befehleSperrenSetzen(nullptr);
+    RechnenOhneAllokation() {
         leinwand.resize(400 + 2 * Leinwand::rand, 400 + 2 * Leinwand::rand);
-        skala::leinwandSetzen(&leinwand);
-        haupt_mod::laeuft = 0;
-    }
-    void TearDown() override {
-        haupt_mod::laeuft = 0;
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        skala::leinwandSetzen(nullptr);
-        fraktal::divergenzMeldungSetzen(altMeldung);
-        fraktal::befehleSperrenSetzen(altSperren);
+        lauf.zielSetzen(&leinwand);
     }
     void ansichtSetzen(double xmin, double xmax, double ymin, double ymax) {
-        skala::skalaSetzen(skala::rechteck(xmin, xmax, ymin, ymax));
+        skala.skalaSetzen(skala::rechteck(xmin, xmax, ymin, ymax));
     }
-    Leinwand leinwand;
-    fraktal::Aktion altMeldung = nullptr, altSperren = nullptr;
-};
+    // Allocations while one batch runs, which must not diverge.
+    long allokationenImStapel() {
+        g_anzahl = 0;
+        g_scharf = true;
+        const bool ok = lauf.stapel();
+        g_scharf = false;
+        EXPECT_TRUE(ok);
+        return g_anzahl.load();
+    }
 
-long allokationenIn(bool (*f)()) {
-    g_anzahl = 0;
-    g_scharf = true;
-    const bool ok = f();
-    g_scharf = false;
-    EXPECT_TRUE(ok);
-    return g_anzahl.load();
-}
+    // In this order: the view refers to the canvas and the run.
+    fraktal::Lauf lauf;
+    Leinwand leinwand;
+    skala::Skala skala{leinwand, lauf};
+};
 
 TEST_F(RechnenOhneAllokation, ZaehlerZaehlt) {
     g_anzahl = 0;
@@ -108,48 +101,48 @@ void laufenLassen(int ms) {
 TEST_F(RechnenOhneAllokation, StapelVon100000Punkten) {
     leinwand.show();
     ansichtSetzen(-2, 2, -2, 2);
-    testhilfe::vorgabeLaden(testhilfe::teilchenspur, 99999);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    testhilfe::vorgabeLaden(lauf, testhilfe::teilchenspur, 99999);
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     // The first batch of the run.
-    EXPECT_EQ(allokationenIn(&fraktal::stapel), 0);
+    EXPECT_EQ(allokationenImStapel(), 0);
     // Batches after repaints have happened (the driver draws meanwhile).
     for (int i = 0; i < 3; ++i) {
         laufenLassen(40);
-        EXPECT_EQ(allokationenIn(&fraktal::stapel), 0) << i;
+        EXPECT_EQ(allokationenImStapel(), 0) << i;
     }
     // The canvas cleared in the middle of the run, as Verkl. 1/2 does.
-    fraktal::startpunktSetzen();
-    EXPECT_EQ(allokationenIn(&fraktal::stapel), 0);
+    lauf.startpunktSetzen();
+    EXPECT_EQ(allokationenImStapel(), 0);
     laufenLassen(40);
-    fraktal::startpunktSetzen();
+    lauf.startpunktSetzen();
     laufenLassen(40);
-    EXPECT_EQ(allokationenIn(&fraktal::stapel), 0);
+    EXPECT_EQ(allokationenImStapel(), 0);
     // Stopped long enough for the ticker to go idle, then resumed.
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     laufenLassen(60);
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
-    EXPECT_EQ(allokationenIn(&fraktal::stapel), 0);
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
+    EXPECT_EQ(allokationenImStapel(), 0);
+    lauf.laeuftSetzen(0);
     leinwand.hide();
 }
 
 TEST_F(RechnenOhneAllokation, TausendZweipunktStapel) {
     leinwand.show();
     ansichtSetzen(-20, 20, -20, 20);
-    testhilfe::vorgabeLaden(testhilfe::pfefferkuchenmann, *fraktal::punkteAusFarbindex(0));
-    haupt_mod::laeuft = -1;
-    fraktal::rechnen();
+    testhilfe::vorgabeLaden(lauf, testhilfe::pfefferkuchenmann, *fraktal::punkteAusFarbindex(0));
+    lauf.laeuftSetzen(-1);
+    lauf.rechnen();
     for (int runde = 0; runde < 3; ++runde) {
         g_anzahl = 0;
         g_scharf = true;
-        for (int i = 0; i < 1000; ++i) fraktal::stapel();
+        for (int i = 0; i < 1000; ++i) lauf.stapel();
         g_scharf = false;
         EXPECT_EQ(g_anzahl.load(), 0) << runde;
         laufenLassen(20);
     }
-    haupt_mod::laeuft = 0;
+    lauf.laeuftSetzen(0);
     leinwand.hide();
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
-#include "engine/zustand.h"
 #include "tests/tabelle.h"
 #include "tests/view/hilfen.h"
 
@@ -14,20 +14,7 @@ namespace {
 
 using skala::Bereich;
 
-class Skala : public testhilfe::MitLeinwand {
-protected:
-    void SetUp() override {
-        MitLeinwand::SetUp();
-        altBreite = haupt_mod::grundBreite;
-        altHoehe = haupt_mod::grundHoehe;
-    }
-    void TearDown() override {
-        haupt_mod::grundBreite = altBreite;
-        haupt_mod::grundHoehe = altHoehe;
-        MitLeinwand::TearDown();
-    }
-    double altBreite = 0, altHoehe = 0;
-};
+class Skala : public testhilfe::MitLeinwand {};
 
 TEST(SkalaHilfen, RechteckUndMitte) {
     EXPECT_EQ(skala::rechteck(1, -2, 3.5, -4e300), (Bereich{1, -2, 3.5, -4e300}));
@@ -38,93 +25,126 @@ TEST(SkalaHilfen, RechteckUndMitte) {
 }
 
 TEST_F(Skala, FrischeAnsichtUndVerkleinern) {
-    haupt_mod::grundBreite = 400;
-    haupt_mod::grundHoehe = 400;
-    skala::ansicht = skala::frischeAnsicht(0.1);
-    EXPECT_EQ(skala::ansicht, (Bereich{-20, 20, -20, 20}));
-    skala::skalaSetzen(skala::ansicht);
-    skala::skalaVerkleinern(2);
-    EXPECT_EQ(skala::ansicht, (Bereich{-40, 40, -40, 40}));
-    skala::skalaSetzen(skala::ansicht);
-    skala::skalaVerkleinern(10);
-    EXPECT_EQ(skala::ansicht, (Bereich{-400, 400, -400, 400}));
-    skala::skalaSetzen(skala::ansicht);
-    EXPECT_EQ(skala::ansichtBreite, 800.0);
-    EXPECT_EQ(skala::ansichtHoehe, 800.0);
+    // A 400-pixel canvas with zoom 0.1, then Verkl. 1/2 and Verkl. 1/10.
+    skala.ansicht = skala::frischeAnsicht(400, 400, 0.1);
+    EXPECT_EQ(skala.ansicht, (Bereich{-20, 20, -20, 20}));
+    skala.skalaSetzen(skala.ansicht);
+    skala.ansicht = skala::verkleinert(skala.ansicht, 2);
+    EXPECT_EQ(skala.ansicht, (Bereich{-40, 40, -40, 40}));
+    skala.skalaSetzen(skala.ansicht);
+    skala.ansicht = skala::verkleinert(skala.ansicht, 10);
+    EXPECT_EQ(skala.ansicht, (Bereich{-400, 400, -400, 400}));
+    skala.skalaSetzen(skala.ansicht);
+    EXPECT_EQ(skala.ansichtBreite, 800.0);
+    EXPECT_EQ(skala.ansichtHoehe, 800.0);
 }
 
 struct ZoomFall {
+    const char* name;
     double gb, gh, z;
     Bereich erwartet;
 };
 
-TEST_F(Skala, FrischeAnsichtTabelle) {
-    const ZoomFall faelle[] = {
-        {400, 400, 0.1, {-20, 20, -20, 20}},
-        {400, 300, 1, {-200, 200, -150, 150}},
-        {400, 400, 0.01, {-2, 2, -2, 2}},
-        {400, 400, 0.25, {-50, 50, -50, 50}},
-        {600, 600, 3, {-900, 900, -900, 900}},
-        {400, 400, -0.1, {20, -20, 20, -20}},
-        {401, 399, 2, {-401, 401, -399, 399}},
-    };
-    for (const ZoomFall& f : faelle) {
-        haupt_mod::grundBreite = f.gb;
-        haupt_mod::grundHoehe = f.gh;
-        EXPECT_EQ(skala::frischeAnsicht(f.z), f.erwartet) << f.gb << "x" << f.gh << " zoom " << f.z;
-    }
+void PrintTo(const ZoomFall& f, std::ostream* os) { *os << f.name; }
+
+class FrischeAnsicht : public ::testing::TestWithParam<ZoomFall> {};
+
+TEST_P(FrischeAnsicht, UmDenUrsprung) {
+    const ZoomFall& f = GetParam();
+    EXPECT_EQ(skala::frischeAnsicht(f.gb, f.gh, f.z), f.erwartet);
 }
 
+const ZoomFall zoomFaelle[] = {
+    {"400 square zoom 0.1", 400, 400, 0.1, {-20, 20, -20, 20}},
+    {"400 by 300 zoom 1", 400, 300, 1, {-200, 200, -150, 150}},
+    {"400 square zoom 0.01", 400, 400, 0.01, {-2, 2, -2, 2}},
+    {"400 square zoom 0.25", 400, 400, 0.25, {-50, 50, -50, 50}},
+    {"600 square zoom 3", 600, 600, 3, {-900, 900, -900, 900}},
+    {"negative zoom reverses both axes", 400, 400, -0.1, {20, -20, 20, -20}},
+    {"odd sizes zoom 2", 401, 399, 2, {-401, 401, -399, 399}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, FrischeAnsicht, ::testing::ValuesIn(zoomFaelle),
+                         tabelle::NachName{});
+
 struct VerkleinernFall {
+    const char* name;
     Bereich vorher;
     double f;
     Bereich nachher;
 };
 
-TEST_F(Skala, VerkleinernTabelle) {
-    const VerkleinernFall faelle[] = {
-        {{1, 3, 10, 30}, 2, {0, 4, 0, 40}},
-        {{-20, 20, -20, 20}, 2, {-40, 40, -40, 40}},
-        {{-40, 40, -40, 40}, 10, {-400, 400, -400, 400}},
-        {{0, 1, 0, 1}, 10, {-4.5, 5.5, -4.5, 5.5}},
-        {{2, 6, -8, -4}, 2, {0, 8, -10, -2}},
-        {{20, -20, 20, -20}, 2, {40, -40, 40, -40}},  // reversed stays reversed
-    };
-    for (const VerkleinernFall& f : faelle) {
-        skala::skalaSetzen(f.vorher);
-        const float links = leinwand.skalaLinks(), oben = leinwand.skalaOben();
-        skala::skalaVerkleinern(f.f);
-        EXPECT_EQ(skala::ansicht, f.nachher);
-        // It only stores: the canvas keeps its scale until skalaSetzen.
-        EXPECT_EQ(leinwand.skalaLinks(), links);
-        EXPECT_EQ(leinwand.skalaOben(), oben);
-    }
+void PrintTo(const VerkleinernFall& f, std::ostream* os) { *os << f.name; }
+
+class Verkleinert : public testhilfe::MitLeinwand,
+                    public ::testing::WithParamInterface<VerkleinernFall> {};
+
+TEST_P(Verkleinert, UmDieMitte) {
+    const VerkleinernFall& f = GetParam();
+    skala.skalaSetzen(f.vorher);
+    const float links = leinwand.skalaLinks(), oben = leinwand.skalaOben();
+    const float w = leinwand.skalaBreite(), h = leinwand.skalaHoehe();
+    EXPECT_EQ(skala::verkleinert(skala.ansicht, f.f), f.nachher);
+    // It only works the view out: the view and the canvas's scale stay
+    // until skalaSetzen.
+    EXPECT_EQ(skala.ansicht, f.vorher);
+    EXPECT_EQ(leinwand.skalaLinks(), links);
+    EXPECT_EQ(leinwand.skalaOben(), oben);
+    EXPECT_EQ(leinwand.skalaBreite(), w);
+    EXPECT_EQ(leinwand.skalaHoehe(), h);
 }
 
-TEST_F(Skala, SkalaSetzenInEinfacherGenauigkeit) {
-    const Bereich faelle[] = {
-        {-20, 20, -20, 20},
-        {0.1, 0.7, -0.3, 1e-10},
-        {1, 3, 10, 30},
-        {20, -20, 20, -20},
-        {-1.2345678901234567, 9.87654321012345, 1e-300, 3.3333333333333335},
-        {-1e30, 1e30, -2e30, 2e30},
-    };
-    for (const Bereich& b : faelle) {
-        skala::skalaSetzen(b);
-        EXPECT_EQ(skala::ansicht, b);
-        EXPECT_EQ(skala::ansichtBreite, b[1] - b[0]);
-        EXPECT_EQ(skala::ansichtHoehe, b[3] - b[2]);
-        EXPECT_EQ(leinwand.skalaLinks(), static_cast<float>(b[0]));
-        EXPECT_EQ(leinwand.skalaOben(), static_cast<float>(b[3]));
-        EXPECT_EQ(leinwand.skalaBreite(), static_cast<float>(b[1] - b[0]));
-        EXPECT_EQ(leinwand.skalaHoehe(), static_cast<float>(-(b[3] - b[2])));
-    }
+// By hand: the centre stays, width and height grow by f.
+const VerkleinernFall verkleinernFaelle[] = {
+    {"x 1 to 3, y 10 to 30, by 2", {1, 3, 10, 30}, 2, {0, 4, 0, 40}},
+    {"plus minus 20 by 2", {-20, 20, -20, 20}, 2, {-40, 40, -40, 40}},
+    {"plus minus 40 by 10", {-40, 40, -40, 40}, 10, {-400, 400, -400, 400}},
+    {"unit square by 10", {0, 1, 0, 1}, 10, {-4.5, 5.5, -4.5, 5.5}},
+    {"off centre by 2", {2, 6, -8, -4}, 2, {0, 8, -10, -2}},
+    {"reversed stays reversed", {20, -20, 20, -20}, 2, {40, -40, 40, -40}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Verkleinert, ::testing::ValuesIn(verkleinernFaelle),
+                         tabelle::NachName{});
+
+struct SetzenFall {
+    const char* name;
+    Bereich b;
+};
+
+void PrintTo(const SetzenFall& f, std::ostream* os) { *os << f.name; }
+
+class SkalaSetzen : public testhilfe::MitLeinwand,
+                    public ::testing::WithParamInterface<SetzenFall> {};
+
+TEST_P(SkalaSetzen, InEinfacherGenauigkeit) {
+    const Bereich& b = GetParam().b;
+    skala.skalaSetzen(b);
+    EXPECT_EQ(skala.ansicht, b);
+    EXPECT_EQ(skala.ansichtBreite, b[1] - b[0]);
+    EXPECT_EQ(skala.ansichtHoehe, b[3] - b[2]);
+    EXPECT_EQ(leinwand.skalaLinks(), static_cast<float>(b[0]));
+    EXPECT_EQ(leinwand.skalaOben(), static_cast<float>(b[3]));
+    EXPECT_EQ(leinwand.skalaBreite(), static_cast<float>(b[1] - b[0]));
+    EXPECT_EQ(leinwand.skalaHoehe(), static_cast<float>(-(b[3] - b[2])));
 }
+
+const SetzenFall setzenFaelle[] = {
+    {"square", {-20, 20, -20, 20}},
+    {"fractions", {0.1, 0.7, -0.3, 1e-10}},
+    {"x 1 to 3, y 10 to 30", {1, 3, 10, 30}},
+    {"reversed", {20, -20, 20, -20}},
+    {"more digits than a single holds",
+     {-1.2345678901234567, 9.87654321012345, 1e-300, 3.3333333333333335}},
+    {"huge", {-1e30, 1e30, -2e30, 2e30}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, SkalaSetzen, ::testing::ValuesIn(setzenFaelle),
+                         tabelle::NachName{});
 
 TEST_F(Skala, EckenDerAnsicht) {
     // Top left is (Xmin, Ymax), bottom right (Xmax, Ymin).
-    skala::skalaSetzen(skala::rechteck(-20, 20, -15, 15));
+    skala.skalaSetzen(skala::rechteck(-20, 20, -15, 15));
     leinwand.loeschen();
     const float zelleX = 40.0f / breite, zelleY = 30.0f / hoehe;
     leinwand.punkt(-20 + zelleX / 2, 15 - zelleY / 2, qRgb(1, 1, 1));
@@ -139,13 +159,11 @@ TEST_F(Skala, EckenDerAnsicht) {
 TEST_F(Skala, NegativerZoomDrehtUmEineHalbeDrehung) {
     // The same points under zoom z and -z: every pixel moves to its mirror
     // through the centre.
-    haupt_mod::grundBreite = breite;
-    haupt_mod::grundHoehe = hoehe;
     QImage bilder[2];
     const double zooms[2] = {0.1, -0.1};
     for (int i = 0; i < 2; ++i) {
-        skala::ansicht = skala::frischeAnsicht(zooms[i]);
-        skala::skalaSetzen(skala::ansicht);
+        skala.ansicht = skala::frischeAnsicht(breite, hoehe, zooms[i]);
+        skala.skalaSetzen(skala.ansicht);
         leinwand.loeschen();
         // Points a little off the pixel centres of the zoom-0.1 picture
         // (0.3 and 0.6 of a cell), well clear of the edges under either zoom,
@@ -161,8 +179,8 @@ TEST_F(Skala, NegativerZoomDrehtUmEineHalbeDrehung) {
         }
         bilder[i] = bild();
     }
-    EXPECT_GT(skala::ansicht[0], skala::ansicht[1]) << "Xmin > Xmax";
-    EXPECT_GT(skala::ansicht[2], skala::ansicht[3]) << "Ymin > Ymax";
+    EXPECT_GT(skala.ansicht[0], skala.ansicht[1]) << "Xmin > Xmax";
+    EXPECT_GT(skala.ansicht[2], skala.ansicht[3]) << "Ymin > Ymax";
     int gesetzt = 0;
     for (int y = 0; y < hoehe; ++y) {
         for (int x = 0; x < breite; ++x) {
@@ -178,11 +196,9 @@ TEST_F(Skala, NegativerZoomEinzelnerPunkt) {
     // Worked by hand on a 200 x 150 canvas, 0.1 units a pixel:
     // zoom 0.1: x 5.05 -> pixel 150.5, y 7.05 -> pixel (7.5 - 7.05) * 10 = 4.5
     // zoom -0.1: pixel 49.5 and 145.5, the mirror of (150, 4) through the centre.
-    haupt_mod::grundBreite = breite;
-    haupt_mod::grundHoehe = hoehe;
     for (double z : {0.1, -0.1}) {
-        skala::ansicht = skala::frischeAnsicht(z);
-        skala::skalaSetzen(skala::ansicht);
+        skala.ansicht = skala::frischeAnsicht(breite, hoehe, z);
+        skala.skalaSetzen(skala.ansicht);
         leinwand.loeschen();
         leinwand.punkt(5.05f, 7.05f, qRgb(9, 9, 9));
         const QImage b = bild();
@@ -194,21 +210,27 @@ TEST_F(Skala, NegativerZoomEinzelnerPunkt) {
 TEST_F(Skala, SkalaAnfangAufFrischerLeinwand) {
     Leinwand frisch;
     frisch.resize(400 + 2 * Leinwand::rand, 300 + 2 * Leinwand::rand);
-    skala::leinwandSetzen(&frisch);
-    skala::skalaAnfang();
+    skala::Skala frischeSkala(frisch, lauf);
+    frischeSkala.skalaAnfang();
     const double tx = 1440.0 / QApplication::primaryScreen()->logicalDotsPerInchX();
     const double ty = 1440.0 / QApplication::primaryScreen()->logicalDotsPerInchY();
     const double w = static_cast<float>(400 * tx), h = static_cast<float>(300 * ty);
-    EXPECT_EQ(skala::ansicht, (Bereich{0, w, 0, h}));
+    EXPECT_EQ(frischeSkala.ansicht, (Bereich{0, w, 0, h}));
     EXPECT_EQ(frisch.skalaLinks(), 0.0f);
     EXPECT_EQ(frisch.skalaOben(), static_cast<float>(h));
     EXPECT_EQ(frisch.skalaBreite(), static_cast<float>(w));
     EXPECT_EQ(frisch.skalaHoehe(), static_cast<float>(-h));
     if (tx == 15) {
-        EXPECT_EQ(skala::ansicht[1], 6000);
-        EXPECT_EQ(skala::ansicht[3], 4500);
+        EXPECT_EQ(frischeSkala.ansicht[1], 6000);
+        EXPECT_EQ(frischeSkala.ansicht[3], 4500);
     }
-    skala::leinwandSetzen(&leinwand);
+    // Each view keeps to its own canvas: the fixture's is untouched, still
+    // in its creation scale of twips from the top left.
+    EXPECT_EQ(skala.ansicht, (Bereich{0, 0, 0, 0}));
+    EXPECT_EQ(leinwand.skalaLinks(), 0.0f);
+    EXPECT_EQ(leinwand.skalaOben(), 0.0f);
+    EXPECT_FLOAT_EQ(leinwand.skalaBreite(), static_cast<float>(breite * tx));
+    EXPECT_FLOAT_EQ(leinwand.skalaHoehe(), static_cast<float>(hoehe * ty));
 }
 
 }  // namespace
@@ -233,6 +255,8 @@ class Darstellbar : public ::testing::TestWithParam<DarstellbarFall> {};
 
 TEST_P(Darstellbar, NachEinfacherGenauigkeit) {
     EXPECT_EQ(skala::darstellbar(GetParam().b), GetParam().darstellbar);
+    // The reason a view is refused is given for exactly the refused ones.
+    EXPECT_EQ(skala::mangel(GetParam().b) == skala::Mangel::keiner, GetParam().darstellbar);
 }
 
 const double nan = std::nan("");
@@ -263,6 +287,68 @@ const DarstellbarFall darstellbarFaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Darstellbar, ::testing::ValuesIn(darstellbarFaelle),
+                         tabelle::NachName{});
+
+// Why a view is refused. Too large: a value handed over (left, top, width,
+// height) at or beyond 0x1.ffffffp+127 in magnitude; that comes first. Else
+// too thin: width, height or both not a normal single after rounding (0 or
+// below 0x1p-126 in magnitude).
+struct MangelFall {
+    const char* name;
+    Bereich b;
+    skala::Mangel mangel;
+};
+
+void PrintTo(const MangelFall& f, std::ostream* os) { *os << f.name; }
+
+class Mangel : public ::testing::TestWithParam<MangelFall> {};
+
+TEST_P(Mangel, NachEinfacherGenauigkeit) {
+    EXPECT_EQ(skala::mangel(GetParam().b), GetParam().mangel);
+}
+
+using M = skala::Mangel;
+
+const MangelFall mangelFaelle[] = {
+    // Width 4, height 4, edges -2 and 2: all normal singles.
+    {"ordinary", {-2, 2, -2, 2}, M::keiner},
+    // Width -4 and height 4 are normal too: a reversed view is fine.
+    {"reversed", {2, -2, 2, -2}, M::keiner},
+    // Width 5e37, left 3e38 below FLT_MAX; the right edge is not handed over.
+    {"right edge beyond single", {3e38, 3.5e38, 0, 1}, M::keiner},
+    {"smallest normal width and height", {0, 0x1p-126, 0, 0x1p-126}, M::keiner},
+    // 1e-40 lies below 0x1p-126 (about 1.18e-38): a subnormal single.
+    {"width 1e-40 height 5", {0, 1e-40, 0, 5}, M::zuSchmal},
+    {"width 5 height 1e-40", {0, 5, 0, 1e-40}, M::zuNiedrig},
+    {"both 1e-40", {0, 1e-40, 0, 1e-40}, M::zuKlein},
+    {"zero width", {1, 1, 0, 1}, M::zuSchmal},
+    {"zero height", {0, 1, 5, 5}, M::zuNiedrig},
+    {"all zero", {0, 0, 0, 0}, M::zuKlein},
+    // Width -1e-40: thin, whichever way round.
+    {"reversed thin width", {1e-40, 0, 0, 5}, M::zuSchmal},
+    {"width just below smallest normal", {0, 1.17e-38, 0, 1}, M::zuSchmal},
+    {"height just below smallest normal", {0, 1, 0, 1.17e-38}, M::zuNiedrig},
+    // 4e-48 rounds to 0 in single.
+    {"vanishing in single", {-2e-48, 2e-48, -2e-48, 2e-48}, M::zuKlein},
+    // 5e-324, the smallest subnormal double.
+    {"width of a subnormal double", {0, 5e-324, 0, 1}, M::zuSchmal},
+    // 1e39 is beyond FLT_MAX (about 3.4e38).
+    {"width 1e39", {0, 1e39, 0, 1}, M::zuGross},
+    {"height 1e39", {0, 1, 0, 1e39}, M::zuGross},
+    // Width 4e38 from edges each within single.
+    {"width beyond single from edges within", {-2e38, 2e38, 0, 1}, M::zuGross},
+    {"left edge at 4e38", {-4e38, -3.9e38, 0, 1}, M::zuGross},
+    {"top edge at 4e38", {0, 1, 3.9e38, 4e38}, M::zuGross},
+    {"width half way to infinity", {0, 0x1.ffffffp+127, 0, 1}, M::zuGross},
+    {"width beyond double", {-1e308, 1e308, 0, 1}, M::zuGross},
+    // Too large comes before too thin.
+    {"too wide and too low", {0, 1e39, 0, 1e-40}, M::zuGross},
+    {"too thin and too high", {0, 1e-40, -2e38, 2e38}, M::zuGross},
+    {"thin at a far edge", {-4e38, -4e38, 0, 1}, M::zuGross},
+    {"not a number", {0, nan, 0, 1}, M::zuGross},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Mangel, ::testing::ValuesIn(mangelFaelle),
                          tabelle::NachName{});
 
 }  // namespace

@@ -10,37 +10,22 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "engine/zustand.h"
 #include "engine/fraktal.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace hilfe {
 
-zorbel2& frisch() {
-    haupt_mod::fensterEntladen();
-    QCoreApplication::processEvents();  // lets a leftover run see it is over
-    skala::rahmen = {};
-    haupt_mod::rahmenGezeichnet = 0;
-    haupt_mod::Main();
-    zorbel2& f = haupt_mod::fenster();
-    QCoreApplication::processEvents();
-    return f;
-}
-
 void MitFenster::SetUp() {
     Beantworter still;  // a small screen's warning must not block the load
-    frisch();
+    programm.Main();
+    startMeldungen = still.boxen;
 }
 
 void MitFenster::TearDown() {
-    haupt_mod::laeuft = 0;
-    // Boxes a failed test left open are answered, and the run sees the
-    // cleared flag and stops.
+    // Boxes a failed test left open are answered before the program goes.
     Beantworter still;
-    takte(5);
-    skala::rahmen = {};
-    haupt_mod::rahmenGezeichnet = 0;
+    QCoreApplication::processEvents();
 }
 
 Beantworter::Beantworter() {
@@ -52,9 +37,10 @@ Beantworter::Beantworter() {
         b.text = box->text();
         b.titel = box->windowTitle();
         b.symbol = box->icon();
-        b.knoepfe = box->buttons().size();
+        b.knoepfe = static_cast<int>(box->buttons().size());
         b.nurOk = b.knoepfe == 1 && box->button(QMessageBox::Ok) != nullptr;
         boxen << b;
+        if (vorAntwort) vorAntwort();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
@@ -63,33 +49,46 @@ Beantworter::Beantworter() {
     m_takt.start();
 }
 
-void klick(int i) { QTest::mouseClick(haupt_mod::fenster().cmd[i], Qt::LeftButton); }
-
-void takte(int n) {
-    for (int i = 0; i < n; ++i) QCoreApplication::processEvents();
+void MitFenster::klick(Befehl b) {
+    QTest::mouseClick(fenster().cmd[static_cast<int>(b)], Qt::LeftButton);
 }
 
-bool bisGestoppt(int hoechstens) {
-    for (int i = 0; i < hoechstens && haupt_mod::laeuft == -1; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return haupt_mod::laeuft != -1;
+bool MitFenster::stapelAbwarten(uint64_t n) {
+    const uint64_t ziel = lauf().naechsterSamen() + n;
+    return QTest::qWaitFor([&] { return lauf().naechsterSamen() >= ziel; }, frist);
 }
 
-void felder(const QStringList& texte) {
-    zorbel2& f = haupt_mod::fenster();
-    for (int i = 0; i < 14; ++i) f.txtF01[i]->setText(texte.value(i));
+bool MitFenster::bisGestoppt() {
+    const bool gestoppt = QTest::qWaitFor([&] { return lauf().laeuftWert() != -1; }, frist);
+    // The driver sees the cleared flag on its next turn and stops.
+    const bool antriebAus = QTest::qWaitFor([&] { return !lauf().antriebAktiv(); }, frist);
+    return gestoppt && antriebAus;
 }
 
-QStringList felderLesen() {
+testing::AssertionResult MitFenster::stillstand(int ms) {
+    if (lauf().antriebAktiv()) return testing::AssertionFailure() << "the driver still runs";
+    const uint64_t samen = lauf().naechsterSamen();
+    QTest::qWait(ms);
+    if (lauf().naechsterSamen() != samen)
+        return testing::AssertionFailure()
+               << "the run took " << lauf().naechsterSamen() - samen << " more batches";
+    if (lauf().antriebAktiv()) return testing::AssertionFailure() << "the driver started again";
+    return testing::AssertionSuccess();
+}
+
+void MitFenster::felder(const QStringList& texte) {
+    for (int i = 0; i < 14; ++i) fenster().txtF01[i]->setText(texte.value(i));
+}
+
+QStringList MitFenster::felderLesen() {
     QStringList l;
-    for (QLineEdit* e : haupt_mod::fenster().txtF01) l << e->text();
+    for (QLineEdit* e : fenster().txtF01) l << e->text();
     return l;
 }
 
-QImage bild() { return haupt_mod::fenster().pct01->bild().copy(); }
+QImage MitFenster::bild() { return fenster().pct01->bild().copy(); }
 
-int gezeichnet(const QImage& b) {
+int MitFenster::gezeichnet(const QImage& b) {
     const QRgb hinten = Leinwand::hintergrund().rgb();
     int n = 0;
     for (int y = 0; y < b.height(); ++y)
@@ -97,7 +96,7 @@ int gezeichnet(const QImage& b) {
     return n;
 }
 
-bool teilmenge(const QImage& teil, const QImage& ganz) {
+bool MitFenster::teilmenge(const QImage& teil, const QImage& ganz) {
     if (teil.size() != ganz.size()) return false;
     const QRgb hinten = Leinwand::hintergrund().rgb();
     for (int y = 0; y < teil.height(); ++y)
@@ -106,34 +105,36 @@ bool teilmenge(const QImage& teil, const QImage& ganz) {
     return true;
 }
 
-std::array<bool, 7> freigaben() {
+std::array<bool, 7> MitFenster::freigaben() {
     std::array<bool, 7> a{};
-    for (int i = 0; i < 7; ++i) a[i] = haupt_mod::fenster().cmd[i]->isEnabled();
+    for (int i = 0; i < 7; ++i) a[static_cast<size_t>(i)] = fenster().cmd[i]->isEnabled();
     return a;
 }
 
-QString hinweisText() { return haupt_mod::fenster().txt_hinweis->toPlainText(); }
+QString MitFenster::hinweisText() { return fenster().txt_hinweis->toPlainText(); }
 
-QPoint innen(int px, int py) { return QPoint(px + Leinwand::rand, py + Leinwand::rand); }
-float weltX(int px) { return haupt_mod::fenster().pct01->abbildung().weltX(px); }
-float weltY(int py) { return haupt_mod::fenster().pct01->abbildung().weltY(py); }
+QPoint MitFenster::innen(int px, int py) {
+    return QPoint(px + Leinwand::rand, py + Leinwand::rand);
+}
+float MitFenster::weltX(int px) { return fenster().pct01->abbildung().weltX(px); }
+float MitFenster::weltY(int py) { return fenster().pct01->abbildung().weltY(py); }
 
 namespace {
-void senden(QEvent::Type typ, QPoint p, Qt::MouseButton knopf, Qt::MouseButtons knoepfe) {
-    QWidget* w = haupt_mod::fenster().pct01;
+void senden(QWidget* w, QEvent::Type typ, QPoint p, Qt::MouseButton knopf,
+            Qt::MouseButtons knoepfe) {
     QMouseEvent e(typ, QPointF(p), QPointF(w->mapToGlobal(p)), knopf, knoepfe, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 }  // namespace
 
-void mausRunter(QPoint p, Qt::MouseButton knopf) {
-    senden(QEvent::MouseButtonPress, p, knopf, knopf);
+void MitFenster::mausRunter(QPoint p, Qt::MouseButton knopf) {
+    senden(fenster().pct01, QEvent::MouseButtonPress, p, knopf, knopf);
 }
-void mausZiehen(QPoint p, Qt::MouseButtons knoepfe) {
-    senden(QEvent::MouseMove, p, Qt::NoButton, knoepfe);
+void MitFenster::mausZiehen(QPoint p, Qt::MouseButtons knoepfe) {
+    senden(fenster().pct01, QEvent::MouseMove, p, Qt::NoButton, knoepfe);
 }
-void mausLos(QPoint p, Qt::MouseButton knopf) {
-    senden(QEvent::MouseButtonRelease, p, knopf, Qt::NoButton);
+void MitFenster::mausLos(QPoint p, Qt::MouseButton knopf) {
+    senden(fenster().pct01, QEvent::MouseButtonRelease, p, knopf, Qt::NoButton);
 }
 
 long rssKb() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 
 // Drives the real main window the way a user would.
 namespace hilfe {
-
-// A freshly loaded main window with the program state as at start.
-zorbel2& frisch();
 
 // Answers every modal message box that comes up while it lives, with OK,
 // and keeps what each box showed.
@@ -30,51 +28,70 @@ public:
     };
     Beantworter();
     QList<Box> boxen;
+    // Called while a box is up, before it is answered: a test looks at the
+    // program's state at that moment.
+    std::function<void()> vorAntwort;
 
 private:
     QTimer m_takt;
 };
 
-// Every window test starts on a freshly loaded main window, as after start,
-// and ends with no run in progress and no marking, whatever it left behind.
+// How long a wait for something the program does may take on a busy
+// machine; it only matters when the program does not do it.
+inline constexpr int frist = 20000;
+
+// Every window test starts on a program of its own, started as main() starts
+// it (the window loaded, shown and stopped), and ends with it.
 class MitFenster : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    static zorbel2& fenster() { return haupt_mod::fenster(); }
+
+    zorbel2& fenster() { return programm.fenster(); }
+    fraktal::Lauf& lauf() { return programm.lauf; }
+    skala::Skala& skala() { return programm.skala(); }
+
+    // Clicks the button of b with the left mouse button.
+    void klick(Befehl b);
+    // Waits until the run has taken n more batches (each batch takes one
+    // seed); false when the deadline passed first.
+    bool stapelAbwarten(uint64_t n = 1);
+    // Waits until no run is in progress and the driver is off; false if not
+    // by the deadline.
+    bool bisGestoppt();
+    // Nothing more is drawn: the driver is off and, over a short wait, the
+    // run takes no further batch.
+    testing::AssertionResult stillstand(int ms = 50);
+
+    // Puts the fourteen texts into the parameter fields.
+    void felder(const QStringList& texte);
+    QStringList felderLesen();
+
+    // Canvas contents and the set of drawn (non-background) pixels.
+    QImage bild();
+    static int gezeichnet(const QImage& b);
+    // True when every drawn pixel of 'teil' is also drawn in 'ganz'.
+    static bool teilmenge(const QImage& teil, const QImage& ganz);
+
+    // Enabled state of cmd(0..6) and the hint text.
+    std::array<bool, 7> freigaben();
+    QString hinweisText();
+
+    // Canvas-local widget position of inner pixel (px, py).
+    static QPoint innen(int px, int py);
+    // World position the canvas reports for inner pixel (px, py).
+    float weltX(int px);
+    float weltY(int py);
+
+    // Mouse on the canvas, as the toolkit delivers it.
+    void mausRunter(QPoint p, Qt::MouseButton knopf);
+    void mausZiehen(QPoint p, Qt::MouseButtons knoepfe);
+    void mausLos(QPoint p, Qt::MouseButton knopf);
+
+    haupt_mod::Programm programm;
+    // The message boxes the start-up showed (the small-screen warning).
+    QList<Beantworter::Box> startMeldungen;
 };
-
-// Clicks cmd(i) with the left mouse button.
-void klick(int i);
-// Lets the event loop take n turns (about one batch each while running).
-void takte(int n = 1);
-// Turns until no run is in progress; false if it is still running at the end.
-bool bisGestoppt(int hoechstens = 20000);
-
-// Puts the fourteen texts into the parameter fields.
-void felder(const QStringList& texte);
-QStringList felderLesen();
-
-// Canvas contents and the set of drawn (non-background) pixels.
-QImage bild();
-int gezeichnet(const QImage& b);
-// True when every drawn pixel of 'teil' is also drawn in 'ganz'.
-bool teilmenge(const QImage& teil, const QImage& ganz);
-
-// Enabled state of cmd(0..6) and the hint text.
-std::array<bool, 7> freigaben();
-QString hinweisText();
-
-// Canvas-local widget position of inner pixel (px, py).
-QPoint innen(int px, int py);
-// World position the canvas reports for inner pixel (px, py).
-float weltX(int px);
-float weltY(int py);
-
-// Mouse on the canvas, as the toolkit delivers it.
-void mausRunter(QPoint p, Qt::MouseButton knopf);
-void mausZiehen(QPoint p, Qt::MouseButtons knoepfe);
-void mausLos(QPoint p, Qt::MouseButton knopf);
 
 // Resident memory of this process in kilobytes.
 long rssKb();

@@ -1,38 +1,40 @@
 #include "tests/window/programm.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "control/haupt_mod.h"
 #include "engine/fraktal.h"
 #include "tests/save/hilfe.h"
 #include "mainwindow/zorbel2.h"
+#include "save/dlg_dialog1.h"
 
 void MitProgramm::SetUp() {
     ASSERT_TRUE(m_tmp.isValid());
     m_alterOrt = QDir::currentPath();
+    // Before Main(): the load takes the save dialog's first place from it.
     ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
     MitFenster::SetUp();
 }
 
 void MitProgramm::TearDown() {
     MitFenster::TearDown();
-    haupt_mod::fensterEntladen();
     QDir::setCurrent(m_alterOrt);
 }
 
 void MitProgramm::bildMalen() {
-    haupt_mod::neustart();
-    haupt_mod::anhalten();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fraktal::stapel());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(haupt_mod::laeuft, 0);
+    programm.neustart();
+    programm.anhalten();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(lauf().stapel());
+    ASSERT_TRUE(bisGestoppt());
+    ASSERT_EQ(lauf().laeuftWert(), 0);
 }
 
 void MitProgramm::speichernMit(std::function<void(dlg_Dialog1*)> tun) {
-    QPushButton* knopf = haupt_mod::fenster().cmd[5];
+    QPushButton* knopf = fenster().cmd[5];
     ASSERT_TRUE(knopf->isEnabled());
     hilfe::beiDialog(std::move(tun));
     QTest::mouseClick(knopf, Qt::LeftButton);
@@ -40,4 +42,10 @@ void MitProgramm::speichernMit(std::function<void(dlg_Dialog1*)> tun) {
 
 QString MitProgramm::ort(const QString& name) const {
     return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+}
+
+bool MitProgramm::dialogLebt() {
+    const QWidgetList alle = QApplication::allWidgets();
+    return std::any_of(alle.begin(), alle.end(),
+                       [](QWidget* w) { return qobject_cast<dlg_Dialog1*>(w) != nullptr; });
 }

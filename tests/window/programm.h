@@ -21,6 +21,8 @@ protected:
     void speichernMit(std::function<void(dlg_Dialog1*)> tun);
 
     QString ort(const QString& name = {}) const;
+    // Whether a save dialog exists anywhere (it is made for each opening).
+    static bool dialogLebt();
 
     QTemporaryDir m_tmp;
     QString m_alterOrt;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "engine/fraktal.h"
 #include "tests/tabelle.h"
 #include "tests/window/fenster_hilfe.h"
@@ -16,8 +16,6 @@
 #include "view/skala.h"
 
 namespace {
-
-using Befehle = hilfe::MitFenster;
 
 // X' = a, Y' = b from (0, 0): the run draws exactly two pixels, so where a
 // run draws shows which parameters and which view it uses.
@@ -30,183 +28,12 @@ QStringList fixpunkt(double a, double b, double zoom) {
     return t;
 }
 
-bool gezeichnetBei(const QImage& b, double x, double y) {
-    const Abbildung a = haupt_mod::fenster().pct01->abbildung();
-    const double px = a.pixelX(static_cast<float>(x)), py = a.pixelY(static_cast<float>(y));
-    if (!(px >= 0 && px < b.width() && py >= 0 && py < b.height())) return false;
-    return b.pixel(static_cast<int>(px), static_cast<int>(py)) != Leinwand::hintergrund().rgb();
-}
-
 // Fresh views on the 400-pixel canvas of the 800 x 600 screen, by hand:
 // half of 400 pixels times the zoom on each side of the origin.
 const skala::Bereich ansicht01{-20, 20, -20, 20};   // zoom 0.1
 const skala::Bereich ansicht02{-40, 40, -40, 40};   // zoom 0.2
 
-// The four bound fields show the view to 15 significant digits.
-testing::AssertionResult zeigtGrenzen(const skala::Bereich& b) {
-    for (int i = 0; i < 4; ++i) {
-        const QLineEdit* feld = haupt_mod::fenster().txt_text1[i];
-        const QString t = feld->text();
-        if (feld->cursorPosition() != 0)
-            return testing::AssertionFailure()
-                   << "txt_text1(" << i << ") scrolled to its end: " << t.toStdString();
-        bool ok = false;
-        const double v = QLocale().toDouble(t, &ok);
-        if (!ok || std::fabs(v - b[i]) > 1e-14 * std::max(1.0, std::fabs(b[i])))
-            return testing::AssertionFailure()
-                   << "txt_text1(" << i << ") = \"" << t.toStdString() << "\", view " << b[i];
-    }
-    return testing::AssertionSuccess();
-}
-
-void anhaltenUndWarten() {
-    hilfe::klick(4);
-    ASSERT_TRUE(hilfe::bisGestoppt());
-}
-
-void ziehen(QPoint von, QPoint bis) {
-    hilfe::mausRunter(hilfe::innen(von.x(), von.y()), Qt::LeftButton);
-    hilfe::mausZiehen(hilfe::innen(bis.x(), bis.y()), Qt::LeftButton);
-    hilfe::mausLos(hilfe::innen(bis.x(), bis.y()), Qt::LeftButton);
-}
-
-}  // namespace
-
-TEST_F(Befehle, RestartOhneRahmenSetztDenBildFortAmAltenPunkt) {
-    hilfe::klick(0);
-    hilfe::takte(5);
-    anhaltenUndWarten();
-    const QImage vorher = hilfe::bild();
-    const double x = fraktal::xn, y = fraktal::yn;
-    const skala::Bereich ansicht = skala::ansicht;
-    ASSERT_GT(hilfe::gezeichnet(vorher), 0);
-
-    hilfe::klick(3);
-    EXPECT_EQ(hilfe::bild(), vorher) << "Restart cleared the picture";
-    EXPECT_EQ(fraktal::xn, x);
-    EXPECT_EQ(fraktal::yn, y);
-    hilfe::takte(5);
-    EXPECT_TRUE(hilfe::teilmenge(vorher, hilfe::bild())) << "points did not accumulate";
-    EXPECT_NE(fraktal::xn, x) << "the orbit did not go on";
-    EXPECT_EQ(skala::ansicht, ansicht);
-    EXPECT_TRUE(zeigtGrenzen(ansicht));
-    anhaltenUndWarten();
-}
-
-TEST_F(Befehle, RestartMitRahmenZoomtHineinUndBeginntNeu) {
-    hilfe::klick(0);
-    hilfe::takte(5);
-    anhaltenUndWarten();
-    // Moving corner below and left of the anchor: the bounds come out ordered.
-    ziehen({300, 100}, {100, 250});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    const skala::Bereich erwartet{hilfe::weltX(100), hilfe::weltX(300), hilfe::weltY(250),
-                                  hilfe::weltY(100)};
-    ASSERT_LT(erwartet[0], erwartet[1]);
-    ASSERT_LT(erwartet[2], erwartet[3]);
-
-    hilfe::klick(3);
-    EXPECT_EQ(skala::ansicht, erwartet);
-    EXPECT_TRUE(zeigtGrenzen(erwartet));
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0) << "canvas (or the outline) not cleared";
-    EXPECT_EQ(fraktal::xn, fraktal::faktor[fraktal::StartX]);
-    EXPECT_EQ(fraktal::yn, fraktal::faktor[fraktal::StartY]);
-    hilfe::takte(3);
-    EXPECT_GT(hilfe::gezeichnet(hilfe::bild()), 0);
-    anhaltenUndWarten();
-}
-
-// Verkl. renews the view and the orbit, never the parameters.
-TEST_F(Befehle, VerkleinernImLaufBehaeltDieParameterDesLetztenNeustarts) {
-    hilfe::felder(fixpunkt(10, 5, 0.1));
-    hilfe::klick(0);
-    hilfe::takte(3);
-    ASSERT_EQ(haupt_mod::grundBreite, 400);
-    const skala::Bereich start = ansicht01;
-    ASSERT_EQ(skala::ansicht, start);
-    hilfe::felder(fixpunkt(-10, -5, 1));  // edited, but not taken
-
-    struct Fall {
-        int knopf;
-        double faktor;
-    };
-    skala::Bereich erwartet = start;
-    for (const Fall& fall : {Fall{1, 2}, Fall{2, 10}, Fall{1, 2}}) {
-        SCOPED_TRACE(fall.faktor);
-        hilfe::takte(2);
-        hilfe::klick(fall.knopf);
-        for (double& w : erwartet) w *= fall.faktor;  // the view is centred on 0
-        EXPECT_EQ(skala::ansicht, erwartet);
-        EXPECT_TRUE(zeigtGrenzen(erwartet));
-        EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0) << "canvas not cleared";
-        EXPECT_EQ(fraktal::xn, 0);
-        EXPECT_EQ(fraktal::faktor[0], 10);
-        hilfe::takte(3);
-        const QImage b = hilfe::bild();
-        EXPECT_TRUE(gezeichnetBei(b, 10, 5));
-        EXPECT_FALSE(gezeichnetBei(b, -10, -5)) << "edited fields were taken";
-        EXPECT_EQ(hilfe::gezeichnet(b), 2);
-    }
-    EXPECT_EQ(hilfe::felderLesen(), fixpunkt(-10, -5, 1));
-    anhaltenUndWarten();
-}
-
-TEST_F(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
-    hilfe::felder(fixpunkt(10, 5, 0.1));
-    hilfe::klick(0);
-    hilfe::takte(3);
-    ASSERT_TRUE(gezeichnetBei(hilfe::bild(), 10, 5));
-
-    hilfe::felder(fixpunkt(-10, -5, 0.2));
-    hilfe::klick(0);
-    EXPECT_EQ(haupt_mod::laeuft, -1);
-    EXPECT_EQ(skala::ansicht, ansicht02);
-    EXPECT_TRUE(zeigtGrenzen(ansicht02));
-    EXPECT_EQ(haupt_mod::eingabe[0], -10);
-    EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0);
-    hilfe::takte(20);
-    const QImage b = hilfe::bild();
-    EXPECT_TRUE(gezeichnetBei(b, -10, -5));
-    EXPECT_TRUE(gezeichnetBei(b, 0, 0));
-    EXPECT_EQ(hilfe::gezeichnet(b), 2) << "the old run drew again";
-    anhaltenUndWarten();
-}
-
-TEST_F(Befehle, NeustartLoeschtDieMarkierungRestartSetztDannNurFort) {
-    hilfe::felder(fixpunkt(10, 5, 0.1));
-    ziehen({50, 60}, {200, 210});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    hilfe::klick(0);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    hilfe::takte(3);
-    anhaltenUndWarten();
-    const QImage vorher = hilfe::bild();
-    hilfe::klick(3);
-    EXPECT_EQ(skala::ansicht, ansicht01) << "Restart zoomed";
-    EXPECT_EQ(hilfe::bild(), vorher);
-    hilfe::takte(3);
-    // The same two pixels, only in new colours: the orbit went on in place.
-    EXPECT_TRUE(hilfe::teilmenge(vorher, hilfe::bild()));
-    EXPECT_TRUE(hilfe::teilmenge(hilfe::bild(), vorher));
-    EXPECT_EQ(haupt_mod::laeuft, -1);
-    anhaltenUndWarten();
-}
-
-// Input Neustart cannot take is refused with a message naming the field,
-// and nothing else happens.
-namespace {
-struct Verweigerung {
-    int feld;
-    const char* text;
-    const char* name;
-};
-const Verweigerung verweigerungen[] = {
-    {12, "9.34", "Farbindex"}, {12, "20", "Farbindex"},    {3, "1E400", "Faktor4"},
-    {10, "-1e400", "Start X"}, {9, "1,5e400", "Faktor10"}, {13, "0", "Grundzoom"},
-    {13, "", "Grundzoom"},     {13, "null", "Grundzoom"},  {13, "-0,0", "Grundzoom"},
-};
-
+// Everything a command may change, taken at one moment.
 struct Schnappschuss {
     QImage bild;
     QStringList grenzen;
@@ -216,24 +43,6 @@ struct Schnappschuss {
     QString hinweis;
     std::array<double, 14> faktor, eingabe;
     double xn, yn;
-
-    static Schnappschuss jetzt() {
-        Schnappschuss s;
-        s.bild = hilfe::bild();
-        for (QLineEdit* e : haupt_mod::fenster().txt_text1) s.grenzen << e->text();
-        s.ansicht = skala::ansicht;
-        s.rahmen = skala::rahmen;
-        s.laeuft = haupt_mod::laeuft;
-        s.rahmenGezeichnet = haupt_mod::rahmenGezeichnet;
-        s.freigaben = hilfe::freigaben();
-        s.hinweis = hilfe::hinweisText();
-        std::copy(std::begin(fraktal::faktor), std::end(fraktal::faktor), s.faktor.begin());
-        std::copy(std::begin(haupt_mod::eingabe), std::end(haupt_mod::eingabe),
-                  s.eingabe.begin());
-        s.xn = fraktal::xn;
-        s.yn = fraktal::yn;
-        return s;
-    }
 };
 
 // A refusal while stopped with a marking changes nothing at all: picture and
@@ -252,6 +61,212 @@ void erwarteUnveraendertImHalt(const Schnappschuss& vorher, const Schnappschuss&
     EXPECT_EQ(nachher.xn, vorher.xn);
 }
 
+// The window fixture with what these tests read off the program.
+class MitBefehlen : public hilfe::MitFenster {
+protected:
+    bool gezeichnetBei(const QImage& b, double x, double y) {
+        const Abbildung a = fenster().pct01->abbildung();
+        const double px = a.pixelX(static_cast<float>(x)), py = a.pixelY(static_cast<float>(y));
+        if (!(px >= 0 && px < b.width() && py >= 0 && py < b.height())) return false;
+        return b.pixel(static_cast<int>(px), static_cast<int>(py)) != Leinwand::hintergrund().rgb();
+    }
+
+    // The four bound fields show the view to 15 significant digits.
+    testing::AssertionResult zeigtGrenzen(const skala::Bereich& b) {
+        for (int i = 0; i < 4; ++i) {
+            const QLineEdit* feld = fenster().txt_text1[i];
+            const QString t = feld->text();
+            if (feld->cursorPosition() != 0)
+                return testing::AssertionFailure()
+                       << "txt_text1(" << i << ") scrolled to its end: " << t.toStdString();
+            bool ok = false;
+            const double v = QLocale().toDouble(t, &ok);
+            if (!ok || std::fabs(v - b[i]) > 1e-14 * std::max(1.0, std::fabs(b[i])))
+                return testing::AssertionFailure()
+                       << "txt_text1(" << i << ") = \"" << t.toStdString() << "\", view " << b[i];
+        }
+        return testing::AssertionSuccess();
+    }
+
+    void anhaltenUndWarten() {
+        klick(Befehl::Anhalten);
+        ASSERT_TRUE(bisGestoppt());
+    }
+
+    // Starts a run and stops it once it has drawn a few batches.
+    void laufenUndAnhalten() {
+        klick(Befehl::Neustart);
+        ASSERT_TRUE(stapelAbwarten(5));
+        anhaltenUndWarten();
+    }
+
+    void ziehen(QPoint von, QPoint bis) {
+        mausRunter(innen(von.x(), von.y()), Qt::LeftButton);
+        mausZiehen(innen(bis.x(), bis.y()), Qt::LeftButton);
+        mausLos(innen(bis.x(), bis.y()), Qt::LeftButton);
+    }
+
+    QStringList mitZoom(const char* zoom) {
+        QStringList t = felderLesen();
+        t[fraktal::Grundzoom] = QString::fromUtf8(zoom);
+        return t;
+    }
+
+    Schnappschuss jetzt() {
+        Schnappschuss s;
+        s.bild = bild();
+        for (QLineEdit* e : fenster().txt_text1) s.grenzen << e->text();
+        s.ansicht = skala().ansicht;
+        s.rahmen = skala().rahmen;
+        s.laeuft = lauf().laeuftWert();
+        s.rahmenGezeichnet = skala().rahmenGezeichnet;
+        s.freigaben = freigaben();
+        s.hinweis = hinweisText();
+        std::copy(std::begin(lauf().faktor), std::end(lauf().faktor), s.faktor.begin());
+        std::copy(std::begin(programm.eingabe), std::end(programm.eingabe), s.eingabe.begin());
+        s.xn = lauf().xn;
+        s.yn = lauf().yn;
+        return s;
+    }
+};
+
+using Befehle = MitBefehlen;
+
+}  // namespace
+
+TEST_F(Befehle, RestartOhneRahmenSetztDenBildFortAmAltenPunkt) {
+    laufenUndAnhalten();
+    const QImage vorher = bild();
+    const double x = lauf().xn, y = lauf().yn;
+    const skala::Bereich ansicht = skala().ansicht;
+    ASSERT_GT(gezeichnet(vorher), 0);
+
+    klick(Befehl::Restart);
+    EXPECT_EQ(bild(), vorher) << "Restart cleared the picture";
+    EXPECT_EQ(lauf().xn, x);
+    EXPECT_EQ(lauf().yn, y);
+    EXPECT_TRUE(stapelAbwarten(5));
+    EXPECT_TRUE(teilmenge(vorher, bild())) << "points did not accumulate";
+    EXPECT_NE(lauf().xn, x) << "the orbit did not go on";
+    EXPECT_EQ(skala().ansicht, ansicht);
+    EXPECT_TRUE(zeigtGrenzen(ansicht));
+    anhaltenUndWarten();
+}
+
+TEST_F(Befehle, RestartMitRahmenZoomtHineinUndBeginntNeu) {
+    laufenUndAnhalten();
+    // Moving corner below and left of the anchor: the bounds come out ordered.
+    ziehen({300, 100}, {100, 250});
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    const skala::Bereich erwartet{weltX(100), weltX(300), weltY(250),
+                                  weltY(100)};
+    ASSERT_LT(erwartet[0], erwartet[1]);
+    ASSERT_LT(erwartet[2], erwartet[3]);
+
+    klick(Befehl::Restart);
+    EXPECT_EQ(skala().ansicht, erwartet);
+    EXPECT_TRUE(zeigtGrenzen(erwartet));
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_EQ(gezeichnet(bild()), 0) << "canvas (or the outline) not cleared";
+    EXPECT_EQ(lauf().xn, lauf().faktor[fraktal::StartX]);
+    EXPECT_EQ(lauf().yn, lauf().faktor[fraktal::StartY]);
+    EXPECT_TRUE(stapelAbwarten(3));
+    EXPECT_GT(gezeichnet(bild()), 0);
+    anhaltenUndWarten();
+}
+
+// Verkl. renews the view and the orbit, never the parameters.
+TEST_F(Befehle, VerkleinernImLaufBehaeltDieParameterDesLetztenNeustarts) {
+    felder(fixpunkt(10, 5, 0.1));
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
+    ASSERT_EQ(programm.grundBreite, 400);
+    const skala::Bereich start = ansicht01;
+    ASSERT_EQ(skala().ansicht, start);
+    felder(fixpunkt(-10, -5, 1));  // edited, but not taken
+
+    struct Fall {
+        Befehl knopf;
+        double faktor;
+    };
+    skala::Bereich erwartet = start;
+    for (const Fall& fall : {Fall{Befehl::VerkleinernHalb, 2}, Fall{Befehl::VerkleinernZehntel, 10},
+                             Fall{Befehl::VerkleinernHalb, 2}}) {
+        SCOPED_TRACE(fall.faktor);
+        ASSERT_TRUE(stapelAbwarten(2));
+        klick(fall.knopf);
+        for (double& w : erwartet) w *= fall.faktor;  // the view is centred on 0
+        EXPECT_EQ(skala().ansicht, erwartet);
+        EXPECT_TRUE(zeigtGrenzen(erwartet));
+        EXPECT_EQ(gezeichnet(bild()), 0) << "canvas not cleared";
+        EXPECT_EQ(lauf().xn, 0);
+        EXPECT_EQ(lauf().faktor[0], 10);
+        ASSERT_TRUE(stapelAbwarten(3));
+        const QImage b = bild();
+        EXPECT_TRUE(gezeichnetBei(b, 10, 5));
+        EXPECT_FALSE(gezeichnetBei(b, -10, -5)) << "edited fields were taken";
+        EXPECT_EQ(gezeichnet(b), 2);
+    }
+    EXPECT_EQ(felderLesen(), fixpunkt(-10, -5, 1));
+    anhaltenUndWarten();
+}
+
+TEST_F(Befehle, NeustartImLaufUebernimmtUndDerAlteLaufZeichnetNieWieder) {
+    felder(fixpunkt(10, 5, 0.1));
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
+    ASSERT_TRUE(gezeichnetBei(bild(), 10, 5));
+
+    felder(fixpunkt(-10, -5, 0.2));
+    klick(Befehl::Neustart);
+    EXPECT_EQ(lauf().laeuftWert(), -1);
+    EXPECT_EQ(skala().ansicht, ansicht02);
+    EXPECT_TRUE(zeigtGrenzen(ansicht02));
+    EXPECT_EQ(programm.eingabe[0], -10);
+    EXPECT_EQ(gezeichnet(bild()), 0);
+    // Time for the old run, were it still going, to draw its points again.
+    ASSERT_TRUE(stapelAbwarten(20));
+    const QImage b = bild();
+    EXPECT_TRUE(gezeichnetBei(b, -10, -5));
+    EXPECT_TRUE(gezeichnetBei(b, 0, 0));
+    EXPECT_EQ(gezeichnet(b), 2) << "the old run drew again";
+    anhaltenUndWarten();
+}
+
+TEST_F(Befehle, NeustartLoeschtDieMarkierungRestartSetztDannNurFort) {
+    felder(fixpunkt(10, 5, 0.1));
+    ziehen({50, 60}, {200, 210});
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    klick(Befehl::Neustart);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    ASSERT_TRUE(stapelAbwarten(3));
+    anhaltenUndWarten();
+    const QImage vorher = bild();
+    klick(Befehl::Restart);
+    EXPECT_EQ(skala().ansicht, ansicht01) << "Restart zoomed";
+    EXPECT_EQ(bild(), vorher);
+    EXPECT_TRUE(stapelAbwarten(3));
+    // The same two pixels, only in new colours: the orbit went on in place.
+    EXPECT_TRUE(teilmenge(vorher, bild()));
+    EXPECT_TRUE(teilmenge(bild(), vorher));
+    EXPECT_EQ(lauf().laeuftWert(), -1);
+    anhaltenUndWarten();
+}
+
+// Input Neustart cannot take is refused with a message naming the field,
+// and nothing else happens.
+namespace {
+struct Verweigerung {
+    int feld;
+    const char* text;
+    const char* name;
+};
+const Verweigerung verweigerungen[] = {
+    {12, "9.34", "Farbindex"}, {12, "20", "Farbindex"},    {3, "1E400", "Faktor4"},
+    {10, "-1e400", "Start X"}, {9, "1,5e400", "Faktor10"}, {13, "0", "Grundzoom"},
+    {13, "", "Grundzoom"},     {13, "null", "Grundzoom"},  {13, "-0,0", "Grundzoom"},
+};
+
 void PrintTo(const Verweigerung& v, std::ostream* os) { *os << v.name << " = \"" << v.text << '"'; }
 
 void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
@@ -262,45 +277,43 @@ void meldungPruefen(const hilfe::Beantworter& a, const Verweigerung& v) {
 }  // namespace
 
 // Each refused input, once while stopped with a marking and once during a run.
-class VerweigerteEingabe : public hilfe::MitFenster,
+class VerweigerteEingabe : public MitBefehlen,
                           public ::testing::WithParamInterface<Verweigerung> {
 protected:
     // Types the row's text into its field and presses Neustart: exactly one
     // message, naming the field.
     void verweigern() {
         const Verweigerung& v = GetParam();
-        haupt_mod::fenster().txtF01[v.feld]->setText(QString::fromUtf8(v.text));
+        fenster().txtF01[v.feld]->setText(QString::fromUtf8(v.text));
         hilfe::Beantworter antwort;
-        hilfe::klick(0);
+        klick(Befehl::Neustart);
         meldungPruefen(antwort, v);
     }
 };
 
 TEST_P(VerweigerteEingabe, ImHaltAendertNichts) {
-    hilfe::klick(0);
-    hilfe::takte(5);
-    anhaltenUndWarten();
+    laufenUndAnhalten();
     ziehen({40, 40}, {120, 90});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    const Schnappschuss vorher = Schnappschuss::jetzt();
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    const Schnappschuss vorher = jetzt();
     verweigern();
-    hilfe::takte(5);
-    erwarteUnveraendertImHalt(vorher, Schnappschuss::jetzt());
+    EXPECT_TRUE(stillstand());
+    erwarteUnveraendertImHalt(vorher, jetzt());
     // The marking survived the refusal, so Restart still zooms.
-    const skala::Bereich markiert = skala::rahmenRechteck();
-    hilfe::klick(3);
-    EXPECT_EQ(skala::ansicht, markiert);
+    const skala::Bereich markiert = skala().rahmenRechteck();
+    klick(Befehl::Restart);
+    EXPECT_EQ(skala().ansicht, markiert);
     anhaltenUndWarten();
 }
 
 TEST_P(VerweigerteEingabe, ImLaufLaesstDenLaufWeiterlaufen) {
-    hilfe::klick(0);
-    hilfe::takte(3);
-    const Schnappschuss vorher = Schnappschuss::jetzt();
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
+    const Schnappschuss vorher = jetzt();
     verweigern();
-    hilfe::takte(3);
-    const Schnappschuss nachher = Schnappschuss::jetzt();
-    EXPECT_TRUE(hilfe::teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
+    EXPECT_TRUE(stapelAbwarten(3)) << "the run did not go on";
+    const Schnappschuss nachher = jetzt();
+    EXPECT_TRUE(teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
     EXPECT_EQ(nachher.grenzen, vorher.grenzen);
     EXPECT_EQ(nachher.ansicht, vorher.ansicht);
     EXPECT_EQ(nachher.laeuft, -1);
@@ -335,6 +348,15 @@ const QString nichtWeiter = QString::fromUtf8(
 const QString ausschnittZuKlein = QString::fromUtf8(
     "Der markierte Ausschnitt ist zu klein, um ihn auf der Zeichenfläche darzustellen. Bitte "
     "einen größeren Ausschnitt markieren.");
+const QString ausschnittZuSchmal = QString::fromUtf8(
+    "Der markierte Ausschnitt ist zu schmal, um ihn auf der Zeichenfläche darzustellen. Bitte "
+    "einen breiteren Ausschnitt markieren.");
+const QString ausschnittZuNiedrig = QString::fromUtf8(
+    "Der markierte Ausschnitt ist zu niedrig, um ihn auf der Zeichenfläche darzustellen. Bitte "
+    "einen höheren Ausschnitt markieren.");
+const QString ausschnittZuGross = QString::fromUtf8(
+    "Der markierte Ausschnitt ist zu groß, um ihn auf der Zeichenfläche darzustellen. Bitte "
+    "einen kleineren Ausschnitt markieren.");
 
 struct ZoomFall {
     const char* name;
@@ -365,47 +387,46 @@ const ZoomFall zoomFaelle[] = {
     {"widest taken reversed", "-8,5E35", nullptr, -1.7e38},
 };
 
-class ZoomGrenze : public hilfe::MitFenster, public ::testing::WithParamInterface<ZoomFall> {};
+class ZoomGrenze : public MitBefehlen, public ::testing::WithParamInterface<ZoomFall> {};
 
 // Refused while stopped with a marking: nothing at all changes, and the
 // marking still zooms afterwards.
 TEST_P(ZoomGrenze, NeustartVerweigertOderNimmt) {
     const ZoomFall& fall = GetParam();
-    ASSERT_EQ(haupt_mod::grundBreite, 400);
-    ASSERT_EQ(haupt_mod::grundHoehe, 400);
-    hilfe::klick(0);
-    hilfe::takte(5);
-    anhaltenUndWarten();
+    ASSERT_EQ(programm.grundBreite, 400);
+    ASSERT_EQ(programm.grundHoehe, 400);
+    laufenUndAnhalten();
     ziehen({40, 40}, {120, 90});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    const Schnappschuss vorher = Schnappschuss::jetzt();
-    const QStringList felder = hilfe::felderLesen();
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    const Schnappschuss vorher = jetzt();
+    const QStringList felder = felderLesen();
 
-    haupt_mod::fenster().txtF01[fraktal::Grundzoom]->setText(QString::fromUtf8(fall.zoom));
+    fenster().txtF01[fraktal::Grundzoom]->setText(QString::fromUtf8(fall.zoom));
     hilfe::Beantworter antwort;
-    hilfe::klick(0);
-    hilfe::takte(3);
+    klick(Befehl::Neustart);
     if (fall.meldung) {
+        EXPECT_TRUE(stillstand());
         ASSERT_EQ(antwort.boxen.size(), 1);
         EXPECT_EQ(antwort.boxen[0].text, *fall.meldung);
         EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
         EXPECT_TRUE(antwort.boxen[0].nurOk);
-        const Schnappschuss nachher = Schnappschuss::jetzt();
+        const Schnappschuss nachher = jetzt();
         erwarteUnveraendertImHalt(vorher, nachher);
         QStringList erwartet = felder;
         erwartet[fraktal::Grundzoom] = QString::fromUtf8(fall.zoom);
-        EXPECT_EQ(hilfe::felderLesen(), erwartet);
-        const skala::Bereich markiert = skala::rahmenRechteck();
-        hilfe::klick(3);
-        EXPECT_EQ(skala::ansicht, markiert);
+        EXPECT_EQ(felderLesen(), erwartet);
+        const skala::Bereich markiert = skala().rahmenRechteck();
+        klick(Befehl::Restart);
+        EXPECT_EQ(skala().ansicht, markiert);
     } else {
+        EXPECT_TRUE(stapelAbwarten(3));
         EXPECT_TRUE(antwort.boxen.isEmpty());
-        EXPECT_EQ(haupt_mod::laeuft, -1);
-        EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-        EXPECT_DOUBLE_EQ(skala::ansicht[1], fall.xmax);
-        EXPECT_DOUBLE_EQ(skala::ansicht[0], -fall.xmax);
-        EXPECT_DOUBLE_EQ(skala::ansicht[3], fall.xmax);
-        EXPECT_TRUE(zeigtGrenzen(skala::ansicht));
+        EXPECT_EQ(lauf().laeuftWert(), -1);
+        EXPECT_EQ(skala().rahmenGezeichnet, 0);
+        EXPECT_DOUBLE_EQ(skala().ansicht[1], fall.xmax);
+        EXPECT_DOUBLE_EQ(skala().ansicht[0], -fall.xmax);
+        EXPECT_DOUBLE_EQ(skala().ansicht[3], fall.xmax);
+        EXPECT_TRUE(zeigtGrenzen(skala().ansicht));
     }
     anhaltenUndWarten();
 }
@@ -413,39 +434,33 @@ TEST_P(ZoomGrenze, NeustartVerweigertOderNimmt) {
 INSTANTIATE_TEST_SUITE_P(Faelle, ZoomGrenze, ::testing::ValuesIn(zoomFaelle),
                          tabelle::NachName{});
 
-QStringList mitZoom(const char* zoom) {
-    QStringList t = hilfe::felderLesen();
-    t[fraktal::Grundzoom] = QString::fromUtf8(zoom);
-    return t;
-}
-
 }  // namespace
 
 // Zoom 0.1 gives a view 40 wide; each Verkl. 1/10 makes it ten times wider.
 // 36 presses give 4E37; the 37th would give 4E38, beyond single precision.
 TEST_F(Befehle, VerkleinernBisZurGrenzeDerEinfachenGenauigkeit) {
-    hilfe::felder(mitZoom("0,1"));
-    hilfe::klick(0);
+    felder(mitZoom("0,1"));
+    klick(Befehl::Neustart);
     hilfe::Beantworter antwort;
     for (int i = 1; i <= 36; ++i) {
-        hilfe::klick(2);
-        hilfe::takte(1);
+        klick(Befehl::VerkleinernZehntel);
+        ASSERT_TRUE(stapelAbwarten());
     }
     EXPECT_TRUE(antwort.boxen.isEmpty());
-    EXPECT_NEAR(skala::ansicht[1], 2e37, 2e37 * 1e-13);
-    hilfe::takte(3);
-    const Schnappschuss vorher = Schnappschuss::jetzt();
-    hilfe::klick(2);
+    EXPECT_NEAR(skala().ansicht[1], 2e37, 2e37 * 1e-13);
+    ASSERT_TRUE(stapelAbwarten(3));
+    const Schnappschuss vorher = jetzt();
+    klick(Befehl::VerkleinernZehntel);
     ASSERT_EQ(antwort.boxen.size(), 1);
     EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
     EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
-    hilfe::takte(3);
-    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_TRUE(stapelAbwarten(3)) << "the run was stopped";
+    const Schnappschuss nachher = jetzt();
     EXPECT_EQ(nachher.ansicht, vorher.ansicht);
     EXPECT_EQ(nachher.grenzen, vorher.grenzen);
     EXPECT_EQ(nachher.laeuft, -1) << "the run was stopped";
     EXPECT_EQ(nachher.freigaben, vorher.freigaben);
-    EXPECT_EQ(haupt_mod::fenster().pct01->skalaBreite(), static_cast<float>(vorher.ansicht[1] * 2));
+    EXPECT_EQ(fenster().pct01->skalaBreite(), static_cast<float>(vorher.ansicht[1] * 2));
     anhaltenUndWarten();
 }
 
@@ -453,87 +468,142 @@ TEST_F(Befehle, VerkleinernBisZurGrenzeDerEinfachenGenauigkeit) {
 // orbit goes on from where it was. Zoom 1E35 gives 4E37; 1/2 takes it to
 // 8E37, 1.6E38 and 3.2E38, and the next would be 6.4E38.
 TEST_F(Befehle, VerweigertesVerkleinernImLaufLaesstDenLaufWeiterlaufen) {
-    hilfe::felder(fixpunkt(10, 5, 1e35));
-    hilfe::klick(0);
-    hilfe::takte(3);
+    felder(fixpunkt(10, 5, 1e35));
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
     hilfe::Beantworter antwort;
-    hilfe::klick(2);  // 4E38
+    klick(Befehl::VerkleinernZehntel);  // 4E38
     ASSERT_EQ(antwort.boxen.size(), 1);
     EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
-    EXPECT_DOUBLE_EQ(skala::ansicht[1], 2e37);
+    EXPECT_DOUBLE_EQ(skala().ansicht[1], 2e37);
     for (double xmax : {4e37, 8e37, 1.6e38}) {
-        hilfe::klick(1);
-        EXPECT_DOUBLE_EQ(skala::ansicht[1], xmax);
+        klick(Befehl::VerkleinernHalb);
+        EXPECT_DOUBLE_EQ(skala().ansicht[1], xmax);
     }
     EXPECT_EQ(antwort.boxen.size(), 1);
-    hilfe::takte(3);
+    ASSERT_TRUE(stapelAbwarten(3));
     // Draw a mark of our own: a restart would clear it.
-    haupt_mod::fenster().pct01->punkt(0, 0, qRgb(1, 2, 3));
-    const Schnappschuss vorher = Schnappschuss::jetzt();
-    hilfe::klick(1);  // 6.4E38
+    fenster().pct01->punkt(0, 0, qRgb(1, 2, 3));
+    const Schnappschuss vorher = jetzt();
+    klick(Befehl::VerkleinernHalb);  // 6.4E38
     ASSERT_EQ(antwort.boxen.size(), 2);
     EXPECT_EQ(antwort.boxen[1].text, nichtWeiter);
-    hilfe::takte(3);
-    const Schnappschuss nachher = Schnappschuss::jetzt();
+    EXPECT_TRUE(stapelAbwarten(3)) << "the run did not go on";
+    const Schnappschuss nachher = jetzt();
     EXPECT_EQ(nachher.ansicht, vorher.ansicht);
     EXPECT_EQ(nachher.grenzen, vorher.grenzen);
     EXPECT_EQ(nachher.laeuft, -1);
-    EXPECT_TRUE(hilfe::teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
-    EXPECT_EQ(fraktal::faktor[0], 10);
+    EXPECT_TRUE(teilmenge(vorher.bild, nachher.bild)) << "canvas cleared";
+    EXPECT_EQ(lauf().faktor[0], 10);
     anhaltenUndWarten();
 }
 
 // Stopped with a marking: the refused widening keeps the marking, the
 // picture and the stopped state.
 TEST_F(Befehle, VerweigertesVerkleinernImHaltBehaeltDieMarkierung) {
-    hilfe::felder(mitZoom("8,5E35"));  // 3.4E38 wide: no widening fits
-    hilfe::klick(0);
-    hilfe::takte(3);
+    felder(mitZoom("8,5E35"));  // 3.4E38 wide: no widening fits
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
     anhaltenUndWarten();
     ziehen({40, 40}, {120, 90});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    for (int knopf : {1, 2}) {
-        SCOPED_TRACE(knopf);
-        const Schnappschuss vorher = Schnappschuss::jetzt();
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    for (Befehl knopf : {Befehl::VerkleinernHalb, Befehl::VerkleinernZehntel}) {
+        SCOPED_TRACE(static_cast<int>(knopf));
+        const Schnappschuss vorher = jetzt();
         hilfe::Beantworter antwort;
-        hilfe::klick(knopf);
+        klick(knopf);
         ASSERT_EQ(antwort.boxen.size(), 1);
         EXPECT_EQ(antwort.boxen[0].text, nichtWeiter);
-        hilfe::takte(3);
-        const Schnappschuss nachher = Schnappschuss::jetzt();
+        EXPECT_TRUE(stillstand());
+        const Schnappschuss nachher = jetzt();
         erwarteUnveraendertImHalt(vorher, nachher);
     }
 }
 
-// Zoom 5E-41 gives a view 2E-38 wide, 5.05E-41 a pixel inside the canvas.
-// A marking 200 pixels across is about 1.01E-38 wide, below the smallest
-// normal single: refused. The whole canvas, 395 pixels, is about 1.99E-38:
-// taken.
-TEST_F(Befehle, RestartMitZuKleinemRahmenVerweigert) {
-    hilfe::felder(mitZoom("5E-41"));
-    hilfe::klick(0);
-    hilfe::takte(3);
-    anhaltenUndWarten();
-    ziehen({100, 100}, {300, 300});
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    const Schnappschuss vorher = Schnappschuss::jetzt();
-    {
-        hilfe::Beantworter antwort;
-        hilfe::klick(3);
-        ASSERT_EQ(antwort.boxen.size(), 1);
-        EXPECT_EQ(antwort.boxen[0].text, ausschnittZuKlein);
-        EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
-    }
-    hilfe::takte(3);
-    const Schnappschuss nachher = Schnappschuss::jetzt();
-    erwarteUnveraendertImHalt(vorher, nachher);
 
-    ziehen({0, 0}, {395, 395});
-    const skala::Bereich ganz = skala::rahmenRechteck();
+// Markings single precision cannot hold, refused with a message naming the
+// side that fails. The view spans the 396 inner pixels, so one pixel is the
+// view's width / 396:
+//   zoom 1E-39:  4E-37 wide, 1.0101E-39 a pixel; 1 pixel and 11 pixels
+//                (1.1111E-38) are subnormal, 12 pixels (1.2121E-38) and
+//                100 pixels (1.0101E-37) are normal;
+//   zoom 5E-41:  2E-38 wide, 5.0505E-41 a pixel; 200 pixels (1.0101E-38)
+//                are subnormal, the whole canvas, 395 pixels (1.9949E-38), is
+//                normal;
+//   zoom 8.5E35: 3.4E38 wide, 8.5859E35 a pixel; dragged 40 pixels past the
+//                edge, 436 pixels are 3.7434E38, beyond the largest single,
+//                while the moving corner itself (2.0477E38) is still finite.
+namespace {
+
+struct AusschnittFall {
+    const char* name;
+    const char* zoom;
+    QPoint von, bis;          // inner pixels of the drag
+    double breite, hoehe;     // of the marking
+    const QString* meldung;   // nullptr: taken
+};
+
+void PrintTo(const AusschnittFall& f, std::ostream* os) { *os << f.name; }
+
+const AusschnittFall ausschnittFaelle[] = {
+    {"too narrow", "1E-39", {20, 20}, {21, 120}, 1.0101010e-39, 1.0101010e-37,
+     &ausschnittZuSchmal},
+    {"eleven pixels too narrow", "1E-39", {20, 20}, {31, 120}, 1.1111111e-38, 1.0101010e-37,
+     &ausschnittZuSchmal},
+    {"too low", "1E-39", {20, 20}, {120, 21}, 1.0101010e-37, 1.0101010e-39,
+     &ausschnittZuNiedrig},
+    {"too low drawn upwards", "1E-39", {120, 121}, {20, 120}, 1.0101010e-37, 1.0101010e-39,
+     &ausschnittZuNiedrig},
+    {"too small", "1E-39", {20, 20}, {21, 21}, 1.0101010e-39, 1.0101010e-39, &ausschnittZuKlein},
+    {"too small at the smallest zoom", "5E-41", {100, 100}, {300, 300}, 1.0101010e-38,
+     1.0101010e-38, &ausschnittZuKlein},
+    {"too wide past the edge", "8,5E35", {0, 100}, {436, 200}, 3.7434343e38, 8.5858586e37,
+     &ausschnittZuGross},
+    {"too high past the edge", "8,5E35", {100, 0}, {200, 436}, 8.5858586e37, 3.7434343e38,
+     &ausschnittZuGross},
+    {"twelve pixels taken", "1E-39", {20, 20}, {32, 120}, 1.2121212e-38, 1.0101010e-37, nullptr},
+    {"whole canvas at the smallest zoom taken", "5E-41", {0, 0}, {395, 395}, 1.9949495e-38,
+     1.9949495e-38, nullptr},
+};
+
+class AusschnittGrenze : public MitBefehlen,
+                         public ::testing::WithParamInterface<AusschnittFall> {};
+
+// Refused while stopped: nothing at all changes, the marking stays.
+TEST_P(AusschnittGrenze, RestartVerweigertOderNimmt) {
+    const AusschnittFall& fall = GetParam();
+    ASSERT_EQ(programm.grundBreite, 400);
+    felder(mitZoom(fall.zoom));
+    laufenUndAnhalten();
+    ziehen(fall.von, fall.bis);
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    const skala::Bereich markiert = skala().rahmenRechteck();
+    // The corners are singles, each rounded by half a unit in its last place.
+    EXPECT_NEAR(markiert[1] - markiert[0], fall.breite, fall.breite * 1e-4);
+    EXPECT_NEAR(markiert[3] - markiert[2], fall.hoehe, fall.hoehe * 1e-4);
+    const Schnappschuss vorher = jetzt();
+
     hilfe::Beantworter antwort;
-    hilfe::klick(3);
-    EXPECT_TRUE(antwort.boxen.isEmpty());
-    EXPECT_EQ(skala::ansicht, ganz);
-    EXPECT_EQ(haupt_mod::laeuft, -1);
-    anhaltenUndWarten();
+    klick(Befehl::Restart);
+    if (fall.meldung) {
+        ASSERT_EQ(antwort.boxen.size(), 1);
+        EXPECT_EQ(antwort.boxen[0].text, *fall.meldung);
+        EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
+        EXPECT_TRUE(antwort.boxen[0].nurOk);
+        EXPECT_TRUE(stillstand());
+        erwarteUnveraendertImHalt(vorher, jetzt());
+    } else {
+        EXPECT_TRUE(antwort.boxen.isEmpty());
+        EXPECT_EQ(skala().ansicht, markiert);
+        EXPECT_TRUE(zeigtGrenzen(markiert));
+        EXPECT_EQ(skala().rahmenGezeichnet, 0);
+        EXPECT_EQ(lauf().laeuftWert(), -1);
+        EXPECT_TRUE(stapelAbwarten(3));
+        anhaltenUndWarten();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faelle, AusschnittGrenze, ::testing::ValuesIn(ausschnittFaelle),
+                         tabelle::NachName{});
+
+}  // namespace

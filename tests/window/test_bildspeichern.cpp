@@ -30,17 +30,24 @@ protected:
     void SetUp() override {
         MitProgramm::SetUp();
         bildMalen();
-        m_bild = skala::leinwand()->bild().copy();
+        m_bild = fenster().pct01->bild().copy();
     }
     // Marks a rectangle over the middle of the view.
     void markieren() {
-        const auto& a = skala::ansicht;
-        skala::rahmenZiehen(static_cast<float>(a[0] + (a[1] - a[0]) / 4),
+        const auto& a = skala().ansicht;
+        skala().rahmenZiehen(static_cast<float>(a[0] + (a[1] - a[0]) / 4),
                             static_cast<float>(a[2] + (a[3] - a[2]) / 4), -1);
-        skala::rahmenZiehen(static_cast<float>(a[1] - (a[1] - a[0]) / 4),
+        skala().rahmenZiehen(static_cast<float>(a[1] - (a[1] - a[0]) / 4),
                             static_cast<float>(a[3] - (a[3] - a[2]) / 4), 0);
-        ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-        ASSERT_NE(skala::leinwand()->bild(), m_bild) << "Der Rahmen ist nicht zu sehen.";
+        ASSERT_EQ(skala().rahmenGezeichnet, -1);
+        ASSERT_NE(fenster().pct01->bild(), m_bild) << "Der Rahmen ist nicht zu sehen.";
+    }
+    // Saves through a dialog whose label shows ziel, as its OK does.
+    void speichernNach(const QString& ziel) {
+        dlg_Dialog1 dialog(programm.dateiwahl, &fenster());
+        dialog.lbl_datei->setText(ziel);
+        programm.bildSpeichern(dialog);
+        EXPECT_EQ(dialog.dateiPfad, ziel);
     }
     QImage m_bild;  // the canvas before marking
 };
@@ -66,15 +73,15 @@ TEST_F(BildSpeichern, OkSchreibtDieLeinwandOhneRahmenAlsBitmap) {
     const QImage datei = leser.read();
     ASSERT_FALSE(datei.isNull()) << leser.errorString().toStdString();
 
-    const zorbel2& f = haupt_mod::fenster();
+    const zorbel2& f = fenster();
     const QSize innen(f.pct01->width() - 2 * Leinwand::rand, f.pct01->height() - 2 * Leinwand::rand);
     EXPECT_EQ(datei.size(), innen);
     EXPECT_EQ(datei.convertToFormat(QImage::Format_RGB32), m_bild);
 
     // The rectangle stays erased: Restart would resume, not zoom.
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    EXPECT_EQ(skala::leinwand()->bild(), m_bild);
-    EXPECT_EQ(Dateiwahl::pfad, ort());
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_EQ(fenster().pct01->bild(), m_bild);
+    EXPECT_EQ(programm.dateiwahl.pfad, ort());
 }
 
 struct Fehlschlag {
@@ -93,7 +100,7 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
     markieren();
     hilfe::anlegen(ort(), {"datei.txt", "nurlesen/"});
     QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::ExeOwner);
-    QString ziel = f.ziel(ort());
+    const QString ziel = f.ziel(ort());
     const QString ordner = QFileInfo(ziel).absolutePath();
     // /proc gains and loses process directories on its own; those are not
     // what a save could leave behind.
@@ -109,7 +116,7 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
     const QStringList vorher = eintraege();
 
     hilfe::Meldungen meldungen;
-    haupt_mod::bildSpeichern(ziel);
+    speichernNach(ziel);
     QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ASSERT_EQ(meldungen.texte.size(), 1);
@@ -120,7 +127,7 @@ TEST_P(Fehlschlaege, MeldenPfadUndGrundUndHinterlassenNichts) {
     else EXPECT_FALSE(grund.trimmed().isEmpty());
     EXPECT_FALSE(QFileInfo(ziel).isFile());
     EXPECT_EQ(eintraege(), vorher);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,10 +178,10 @@ TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
     alt.close();
 
     hilfe::Meldungen meldungen;
-    QString ziel = ort("Bild.BMP");
+    const QString ziel = ort("Bild.BMP");
     {
         Dateigroessengrenze grenze(4096);
-        haupt_mod::bildSpeichern(ziel);
+        speichernNach(ziel);
     }
     ASSERT_EQ(meldungen.texte.size(), 1);
     EXPECT_TRUE(meldungen.texte[0].startsWith(kopf + ziel + "\n"));
@@ -183,7 +190,7 @@ TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
     EXPECT_EQ(hilfe::inhalt(ort()), QStringList{"Bild.BMP"});
 
     // Without the limit the same call replaces it with the whole picture.
-    haupt_mod::bildSpeichern(ziel);
+    speichernNach(ziel);
     EXPECT_EQ(meldungen.texte.size(), 1);
     EXPECT_EQ(QImage(ziel).convertToFormat(QImage::Format_RGB32), m_bild);
 }
@@ -199,8 +206,8 @@ TEST_F(BildSpeichern, FehlschlagBeiOkSchliesstTrotzdemUndMerkt) {
     ASSERT_EQ(meldungen.texte.size(), 1);
     EXPECT_EQ(meldungen.texte[0],
               kopf + ort("unter/fehlt/Bild.BMP") + "\nDas Verzeichnis gibt es nicht.");
-    EXPECT_EQ(dlg_Dialog1::geladen(), nullptr);
-    EXPECT_EQ(Dateiwahl::pfad, ort("unter"));
+    EXPECT_FALSE(dialogLebt());
+    EXPECT_EQ(programm.dateiwahl.pfad, ort("unter"));
     EXPECT_TRUE(hilfe::inhalt(ort("unter")).isEmpty());
 }
 

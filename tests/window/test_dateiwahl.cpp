@@ -51,7 +51,7 @@ protected:
             if (tun) tun(d);
             schliessen(d);
         });
-        EXPECT_EQ(dlg_Dialog1::geladen(), nullptr) << "Der Dialog lebt nach dem Schliessen weiter.";
+        EXPECT_FALSE(dialogLebt()) << "Der Dialog lebt nach dem Schliessen weiter.";
         return g;
     }
     static void abbrechen(dlg_Dialog1* d) { QTest::mouseClick(d->CancelButton, Qt::LeftButton); }
@@ -63,13 +63,14 @@ TEST_F(Gemerkt, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
     const Gesehen g = oeffnen(
         [&](dlg_Dialog1* d) {
             modal = d->isModal() && QApplication::activeModalWidget() == d;
-            eltern = d->parentWidget() == &haupt_mod::fenster();
+            eltern = d->parentWidget() == &fenster();
         },
         abbrechen);
     EXPECT_TRUE(modal);
     EXPECT_TRUE(eltern);
     EXPECT_EQ(g.verzeichnis, ort());
-    EXPECT_EQ(g.laufwerk, dateisystem::laufwerkVon(ort(), dateisystem::laufwerkWurzeln()));
+    EXPECT_EQ(g.laufwerk,
+              dateisystem::laufwerkVon(ort(), programm.dateiwahl.zugang.laufwerkWurzeln()));
     EXPECT_EQ(g.index, -1);
     EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
     EXPECT_EQ(g.pfad, ort("Unbekannt.BMP"));
@@ -85,8 +86,8 @@ TEST_F(Gemerkt, AbbrechenUndOkMerkenDenOrtFuerDieNaechsteOeffnung) {
             hilfe::klicken(d->txt_File1, 1);
         },
         abbrechen);
-    EXPECT_EQ(Dateiwahl::pfad, ort("unter"));
-    EXPECT_EQ(Dateiwahl::dateiIndex, 1);
+    EXPECT_EQ(programm.dateiwahl.pfad, ort("unter"));
+    EXPECT_EQ(programm.dateiwahl.dateiIndex, 1);
 
     // Second: the same place and entry; the name comes from the entry.
     Gesehen g = oeffnen(
@@ -116,14 +117,14 @@ TEST_F(Gemerkt, IndexHinterDemEndeDerGeschrumpftenListeWaehltNichts) {
         SCOPED_TRACE(f.uebrig);
         hilfe::anlegen(ort(), {"1.txt", "2.txt", "3.txt", "4.txt"});
         oeffnen([](dlg_Dialog1* d) { hilfe::klicken(d->txt_File1, 3); }, abbrechen);
-        ASSERT_EQ(Dateiwahl::dateiIndex, 3);
+        ASSERT_EQ(programm.dateiwahl.dateiIndex, 3);
         for (int i = 4; i > f.uebrig; --i) ASSERT_TRUE(QFile::remove(ort(QString::number(i) + ".txt")));
 
         const Gesehen g = oeffnen({}, abbrechen);
         EXPECT_EQ(g.verzeichnis, ort());
         EXPECT_EQ(g.index, -1);
         EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
-        EXPECT_EQ(Dateiwahl::dateiIndex, -1);
+        EXPECT_EQ(programm.dateiwahl.dateiIndex, -1);
         for (int i = 1; i <= f.uebrig; ++i) QFile::remove(ort(QString::number(i) + ".txt"));
     }
 }
@@ -134,7 +135,8 @@ TEST_F(Gemerkt, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
         QString laufwerk, pfad, erwartet;
     };
     hilfe::anlegen(ort(), {"bleibt/"});
-    const QString wurzel = dateisystem::laufwerkVon(ort(), dateisystem::laufwerkWurzeln());
+    const QString wurzel =
+        dateisystem::laufwerkVon(ort(), programm.dateiwahl.zugang.laufwerkWurzeln());
     const Fall faelle[] = {
         {"Verzeichnis weg", wurzel, ort("bleibt/weg/tiefer"), ort("bleibt")},
         {"Laufwerk ausgehaengt", ort("platte"), ort("platte/bilder"), ort()},
@@ -143,15 +145,15 @@ TEST_F(Gemerkt, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
     hilfe::anlegen(ort(), {"bleibt/x.txt"});
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        Dateiwahl::laufwerk = f.laufwerk;
-        Dateiwahl::pfad = f.pfad;
-        Dateiwahl::dateiIndex = 0;
+        programm.dateiwahl.laufwerk = f.laufwerk;
+        programm.dateiwahl.pfad = f.pfad;
+        programm.dateiwahl.dateiIndex = 0;
         hilfe::Meldungen meldungen;
         const Gesehen g = oeffnen({}, abbrechen);
         EXPECT_EQ(g.verzeichnis, f.erwartet);
         EXPECT_EQ(g.laufwerk, wurzel);
         EXPECT_TRUE(meldungen.texte.isEmpty());
-        EXPECT_EQ(Dateiwahl::pfad, f.erwartet);
+        EXPECT_EQ(programm.dateiwahl.pfad, f.erwartet);
     }
 }
 
@@ -169,8 +171,8 @@ TEST_F(Gemerkt, SchliessenOhneKnopfSpeichertNichtUndMerktNichts) {
                 hilfe::klicken(d->txt_File1, 0);
             },
             schliessen);
-        EXPECT_EQ(Dateiwahl::pfad, ort());
-        EXPECT_EQ(Dateiwahl::dateiIndex, -1);
+        EXPECT_EQ(programm.dateiwahl.pfad, ort());
+        EXPECT_EQ(programm.dateiwahl.dateiIndex, -1);
         EXPECT_EQ(hilfe::inhalt(ort("unter")), QStringList{"p.txt"});
     }
 }

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "tests/window/fenster_hilfe.h"
 #include "tests/window/layout_pruefen.h"
 
@@ -16,14 +16,13 @@ using Layout640 = hilfe::MitFenster;
 TEST_F(Layout640, WarnungDannGehtDasLadenWeiter) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(640, 480))
         << "run with the 640x480 screen file";
-    hilfe::Beantworter antwort;
-    zorbel2& f = hilfe::frisch();
-    ASSERT_EQ(antwort.boxen.size(), 1);
-    EXPECT_EQ(antwort.boxen[0].text,
+    zorbel2& f = fenster();
+    ASSERT_EQ(startMeldungen.size(), 1);
+    EXPECT_EQ(startMeldungen[0].text,
               QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 geh\u00F6ren ins M\u00FCll"));
-    EXPECT_EQ(antwort.boxen[0].symbol, QMessageBox::Warning);
-    EXPECT_TRUE(antwort.boxen[0].titel.trimmed().isEmpty()) << antwort.boxen[0].titel.toStdString();
-    EXPECT_TRUE(antwort.boxen[0].nurOk);
+    EXPECT_EQ(startMeldungen[0].symbol, QMessageBox::Warning);
+    EXPECT_TRUE(startMeldungen[0].titel.trimmed().isEmpty()) << startMeldungen[0].titel.toStdString();
+    EXPECT_TRUE(startMeldungen[0].nurOk);
 
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.isMaximized());
@@ -40,13 +39,14 @@ TEST_F(Layout640, WarnungDannGehtDasLadenWeiter) {
     EXPECT_EQ(f.pct01->height(), 320);
     EXPECT_NEAR(f.lbl_anl->x(), 6.4, 1);
     gemeinsameKanten(f, 640);
-    EXPECT_EQ(haupt_mod::grundBreite, 320);
+    EXPECT_EQ(programm.grundBreite, 320);
 
     // The window works as usual after the warning.
-    hilfe::klick(0);
-    hilfe::takte(3);
-    EXPECT_GT(hilfe::gezeichnet(hilfe::bild()), 0);
-    hilfe::klick(4);
-    EXPECT_TRUE(hilfe::bisGestoppt());
-    EXPECT_EQ(antwort.boxen.size(), 1);
+    hilfe::Beantworter antwort;
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
+    EXPECT_GT(gezeichnet(bild()), 0);
+    klick(Befehl::Anhalten);
+    EXPECT_TRUE(bisGestoppt());
+    EXPECT_TRUE(antwort.boxen.isEmpty()) << "a message after the warning";
 }

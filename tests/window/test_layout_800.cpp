@@ -3,8 +3,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "tests/window/fenster_hilfe.h"
 #include "tests/window/layout_pruefen.h"
 #include "view/twips.h"
@@ -40,9 +41,8 @@ TEST_F(Layout800, Bildschirm) {
 }
 
 TEST_F(Layout800, PixelTabelle) {
-    hilfe::Beantworter antwort;
-    zorbel2& f = hilfe::frisch();
-    EXPECT_TRUE(antwort.boxen.isEmpty()) << "no warning at 800x600";
+    zorbel2& f = fenster();
+    EXPECT_TRUE(startMeldungen.isEmpty()) << "no warning at 800x600";
     EXPECT_DOUBLE_EQ(f.zeilenEinheit / 15, 3);
 
     std::vector<Platz> tabelle{
@@ -79,8 +79,8 @@ TEST_F(Layout800, PixelTabelle) {
     pruefen({"txt_Y", f.txt_Y, 54.4, 59.5, 80, 17});
 
     gemeinsameKanten(f, 800);
-    EXPECT_EQ(haupt_mod::grundBreite, 400);
-    EXPECT_EQ(haupt_mod::grundHoehe, 400);
+    EXPECT_EQ(programm.grundBreite, 400);
+    EXPECT_EQ(programm.grundHoehe, 400);
 }
 
 // Placed once at load: restoring or resizing the window moves nothing.
@@ -89,11 +89,12 @@ TEST_F(Layout800, NichtsBewegtSichDanach) {
     QList<QRect> vorher;
     const QList<QWidget*> alle = f.findChildren<QWidget*>();
     for (QWidget* w : alle) vorher << w->geometry();
+    const QRect maximiert = f.geometry();
     f.showNormal();
     f.resize(300, 200);
-    hilfe::takte(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.size() == QSize(300, 200); }, hilfe::frist));
     f.showMaximized();
-    hilfe::takte(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.geometry() == maximiert; }, hilfe::frist));
     for (int i = 0; i < alle.size(); ++i)
         EXPECT_EQ(alle[i]->geometry(), vorher[i]) << alle[i]->metaObject()->className();
 }

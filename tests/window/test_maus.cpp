@@ -11,7 +11,7 @@
 #include <QGroupBox>
 
 #include "view/zahltext.h"
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "engine/fraktal.h"
 #include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
@@ -44,54 +44,59 @@ TEST(KurzText, UnabhaengigVomGebietsschema) {
 
 namespace {
 
-using Markierung = hilfe::MitFenster;
-using MausKoordinaten = hilfe::MitFenster;
-QString mx() { return haupt_mod::fenster().txt_X->text(); }
-QString my() { return haupt_mod::fenster().txt_Y->text(); }
+// The window fixture with the pointer and the coordinate fields.
+class MitMaus : public hilfe::MitFenster {
+protected:
+    QString mx() { return fenster().txt_X->text(); }
+    QString my() { return fenster().txt_Y->text(); }
 
-// A move of the pointer to window point p, delivered through the window
-// system like a real one, so it goes to whatever control lies under p.
-void zeigerAuf(QPoint p) {
-    zorbel2& f = haupt_mod::fenster();
-    // The window system drops a move that does not change the position.
-    QTest::mouseMove(f.windowHandle(), p + QPoint(1, 0));
-    QTest::mouseMove(f.windowHandle(), p);
-    QCoreApplication::processEvents();
-}
+    // A move of the pointer to window point p, delivered through the window
+    // system like a real one, so it goes to whatever control lies under p.
+    // QTest delivers it before it returns.
+    void zeigerAuf(QPoint p) {
+        zorbel2& f = fenster();
+        // The window system drops a move that does not change the position.
+        QTest::mouseMove(f.windowHandle(), p + QPoint(1, 0));
+        QTest::mouseMove(f.windowHandle(), p);
+    }
 
-// A point on the main window itself, where no control lies.
-QPoint hintergrund() {
-    zorbel2& f = haupt_mod::fenster();
-    const QPoint p(3, f.pct01->y() + 50);
-    EXPECT_EQ(f.childAt(p), nullptr);
-    return p;
-}
+    // A point on the main window itself, where no control lies.
+    QPoint hintergrund() {
+        zorbel2& f = fenster();
+        const QPoint p(3, f.pct01->y() + 50);
+        EXPECT_EQ(f.childAt(p), nullptr);
+        return p;
+    }
 
-void anhalten() {
-    hilfe::klick(4);
-    ASSERT_TRUE(hilfe::bisGestoppt());
-}
+    void anhalten() {
+        klick(Befehl::Anhalten);
+        ASSERT_TRUE(bisGestoppt());
+    }
+};
+
+using Markierung = MitMaus;
+using MausKoordinaten = MitMaus;
 }  // namespace
 
 // Before the first Neustart the canvas measures twips, 0 at the bottom edge.
 TEST_F(MausKoordinaten, ZeigenWeltpunktUnterDemZeiger) {
     zorbel2& f = fenster();
     const int unten = f.pct01->bild().height() - 1;
-    hilfe::mausZiehen(hilfe::innen(0, unten), Qt::NoButton);
-    EXPECT_EQ(mx(), kurzText(hilfe::weltX(0)));
-    EXPECT_EQ(my(), kurzText(hilfe::weltY(unten)));
-    EXPECT_GT(hilfe::weltY(unten), 0);
-    EXPECT_LT(hilfe::weltY(unten), 15) << "0 should be at the bottom edge";
-    hilfe::mausZiehen(hilfe::innen(100, 0), Qt::NoButton);
-    EXPECT_EQ(mx(), kurzText(hilfe::weltX(100)));
-    EXPECT_GT(my().toDouble(), skala::ansicht[3] - 15);
+    mausZiehen(innen(0, unten), Qt::NoButton);
+    EXPECT_EQ(mx(), kurzText(weltX(0)));
+    EXPECT_EQ(my(), kurzText(weltY(unten)));
+    EXPECT_GT(weltY(unten), 0);
+    EXPECT_LT(weltY(unten), 15) << "0 should be at the bottom edge";
+    mausZiehen(innen(100, 0), Qt::NoButton);
+    EXPECT_EQ(mx(), kurzText(weltX(100)));
+    EXPECT_GT(my().toDouble(), skala().ansicht[3] - 15);
 }
 
 // The bounds are compared in single precision, and a bound itself is inside.
 TEST_F(MausKoordinaten, GrenzenInEinfacherGenauigkeit) {
     zorbel2& f = fenster();
     // 0.1 rounds outward to single precision on all four sides.
-    skala::skalaSetzen({-0.1, 0.1, -0.1, 0.1});
+    skala().skalaSetzen({-0.1, 0.1, -0.1, 0.1});
     const float lo = static_cast<float>(-0.1), hi = static_cast<float>(0.1);
     const float inf = std::numeric_limits<float>::infinity();
     struct Fall {
@@ -122,13 +127,13 @@ TEST_F(MausKoordinaten, GrenzenInEinfacherGenauigkeit) {
 TEST_F(MausKoordinaten, NegativerZoomZeigtNie) {
     zorbel2& f = fenster();
     f.txtF01[13]->setText(QStringLiteral("-0.1"));
-    hilfe::klick(0);
-    hilfe::takte(2);
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(2));
     anhalten();
-    ASSERT_GT(skala::ansicht[0], skala::ansicht[1]);
+    ASSERT_GT(skala().ansicht[0], skala().ansicht[1]);
     const int n = f.pct01->bild().width();
     for (int p : {0, n / 3, n / 2, n - 1}) {
-        hilfe::mausZiehen(hilfe::innen(p, n - 1 - p), Qt::NoButton);
+        mausZiehen(innen(p, n - 1 - p), Qt::NoButton);
         EXPECT_EQ(mx(), QString());
         EXPECT_EQ(my(), QString());
     }
@@ -136,12 +141,12 @@ TEST_F(MausKoordinaten, NegativerZoomZeigtNie) {
 
 TEST_F(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
     zorbel2& f = fenster();
-    hilfe::mausZiehen(hilfe::innen(10, 20), Qt::NoButton);
+    mausZiehen(innen(10, 20), Qt::NoButton);
     const QString x = mx(), y = my();
     ASSERT_FALSE(x.isEmpty());
-    hilfe::klick(0);
-    hilfe::takte(2);
-    hilfe::mausZiehen(hilfe::innen(200, 100), Qt::NoButton);
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(2));
+    mausZiehen(innen(200, 100), Qt::NoButton);
     EXPECT_EQ(mx(), x);
     EXPECT_EQ(my(), y);
     // Controls are not the background: neither a label nor a frame empties.
@@ -153,8 +158,8 @@ TEST_F(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
     EXPECT_EQ(mx(), QString());
     EXPECT_EQ(my(), QString());
     anhalten();
-    hilfe::mausZiehen(hilfe::innen(200, 100), Qt::NoButton);
-    EXPECT_EQ(mx(), kurzText(hilfe::weltX(200)));
+    mausZiehen(innen(200, 100), Qt::NoButton);
+    EXPECT_EQ(mx(), kurzText(weltX(200)));
     zeigerAuf(hintergrund());
     EXPECT_EQ(mx(), QString());
     EXPECT_EQ(my(), QString());
@@ -163,9 +168,9 @@ TEST_F(MausKoordinaten, ImLaufEingefrorenHintergrundLeertImmer) {
 // The same two corners give the same ordered rectangle from any direction.
 TEST_F(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
     const QPoint a(40, 250), b(300, 60);
-    const skala::Bereich erwartet{hilfe::weltX(a.x()), hilfe::weltX(b.x()), hilfe::weltY(a.y()),
-                                  hilfe::weltY(b.y())};
-    const QImage leer = hilfe::bild();
+    const skala::Bereich erwartet{weltX(a.x()), weltX(b.x()), weltY(a.y()),
+                                  weltY(b.y())};
+    const QImage leer = bild();
     const struct {
         QPoint von, bis;
     } richtungen[] = {
@@ -173,15 +178,15 @@ TEST_F(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
         {QPoint(b.x(), a.y()), QPoint(a.x(), b.y())}};
     for (const auto& r : richtungen) {
         SCOPED_TRACE(testing::Message() << r.von.x() << "," << r.von.y());
-        hilfe::mausRunter(hilfe::innen(r.von.x(), r.von.y()), Qt::LeftButton);
-        hilfe::mausZiehen(hilfe::innen(170, 170), Qt::LeftButton);
-        hilfe::mausZiehen(hilfe::innen(r.bis.x(), r.bis.y()), Qt::LeftButton);
-        hilfe::mausLos(hilfe::innen(r.bis.x(), r.bis.y()), Qt::LeftButton);
-        EXPECT_EQ(haupt_mod::rahmenGezeichnet, -1);
-        EXPECT_EQ(skala::rahmenRechteck(), erwartet);
+        mausRunter(innen(r.von.x(), r.von.y()), Qt::LeftButton);
+        mausZiehen(innen(170, 170), Qt::LeftButton);
+        mausZiehen(innen(r.bis.x(), r.bis.y()), Qt::LeftButton);
+        mausLos(innen(r.bis.x(), r.bis.y()), Qt::LeftButton);
+        EXPECT_EQ(skala().rahmenGezeichnet, -1);
+        EXPECT_EQ(skala().rahmenRechteck(), erwartet);
         // Exactly the outline differs from the picture, through the pixels
         // under the pointer; the intermediate box left no trace.
-        const QImage mit = hilfe::bild();
+        const QImage mit = bild();
         const int umfang = 2 * (b.x() - a.x() + 1) + 2 * (a.y() - b.y() + 1) - 4;
         int anders = 0;
         for (int y = 0; y < mit.height(); ++y)
@@ -191,20 +196,20 @@ TEST_F(Markierung, JedeZiehrichtungGibtDasselbeRechteck) {
         EXPECT_NE(mit.pixel(b.x(), b.y()), leer.pixel(b.x(), b.y()));
     }
     // A fresh click erases the outline and leaves nothing drawn.
-    hilfe::mausRunter(hilfe::innen(90, 90), Qt::LeftButton);
-    hilfe::mausLos(hilfe::innen(90, 90), Qt::LeftButton);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    EXPECT_EQ(hilfe::bild(), leer);
+    mausRunter(innen(90, 90), Qt::LeftButton);
+    mausLos(innen(90, 90), Qt::LeftButton);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_EQ(bild(), leer);
 }
 
 TEST_F(Markierung, ZurueckAufDenAnkerLoescht) {
-    const QImage leer = hilfe::bild();
-    hilfe::mausRunter(hilfe::innen(50, 50), Qt::LeftButton);
-    hilfe::mausZiehen(hilfe::innen(150, 120), Qt::LeftButton);
-    ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    hilfe::mausZiehen(hilfe::innen(50, 200), Qt::LeftButton);  // back onto the anchor's X
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    EXPECT_EQ(hilfe::bild(), leer);
+    const QImage leer = bild();
+    mausRunter(innen(50, 50), Qt::LeftButton);
+    mausZiehen(innen(150, 120), Qt::LeftButton);
+    ASSERT_EQ(skala().rahmenGezeichnet, -1);
+    mausZiehen(innen(50, 200), Qt::LeftButton);  // back onto the anchor's X
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_EQ(bild(), leer);
 }
 
 // Any button starts a rectangle; only the left button alone extends it.
@@ -224,56 +229,55 @@ TEST_F(Markierung, NurDieLinkeTasteAlleinZiehtAuf) {
         {Qt::LeftButton, Qt::LeftButton | Qt::MiddleButton, false},
         {Qt::LeftButton, Qt::NoButton, false},
     };
-    hilfe::frisch();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(testing::Message() << int(f.runter) << " then " << int(f.ziehen));
         // An old rectangle is erased by any button going down.
-        hilfe::mausRunter(hilfe::innen(10, 10), Qt::LeftButton);
-        hilfe::mausZiehen(hilfe::innen(30, 30), Qt::LeftButton);
-        ASSERT_EQ(haupt_mod::rahmenGezeichnet, -1);
-        hilfe::mausRunter(hilfe::innen(100, 100), f.runter);
-        EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-        EXPECT_EQ(skala::rahmen[0], hilfe::weltX(100));
-        EXPECT_EQ(skala::rahmen[2], hilfe::weltY(100));
-        hilfe::mausZiehen(hilfe::innen(180, 160), f.ziehen);
-        EXPECT_EQ(haupt_mod::rahmenGezeichnet, f.zieht ? -1 : 0);
-        EXPECT_EQ(skala::rahmen[1], f.zieht ? hilfe::weltX(180) : hilfe::weltX(100));
+        mausRunter(innen(10, 10), Qt::LeftButton);
+        mausZiehen(innen(30, 30), Qt::LeftButton);
+        ASSERT_EQ(skala().rahmenGezeichnet, -1);
+        mausRunter(innen(100, 100), f.runter);
+        EXPECT_EQ(skala().rahmenGezeichnet, 0);
+        EXPECT_EQ(skala().rahmen[0], weltX(100));
+        EXPECT_EQ(skala().rahmen[2], weltY(100));
+        mausZiehen(innen(180, 160), f.ziehen);
+        EXPECT_EQ(skala().rahmenGezeichnet, f.zieht ? -1 : 0);
+        EXPECT_EQ(skala().rahmen[1], f.zieht ? weltX(180) : weltX(100));
     }
 }
 
 TEST_F(Markierung, ImLaufIgnoriertDieLeinwandDieMaus) {
-    hilfe::klick(0);
-    hilfe::takte(2);
-    const skala::Bereich rahmen = skala::rahmen;
-    hilfe::mausRunter(hilfe::innen(40, 40), Qt::LeftButton);
-    hilfe::mausZiehen(hilfe::innen(140, 140), Qt::LeftButton);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    EXPECT_EQ(skala::rahmen, rahmen);
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(2));
+    const skala::Bereich rahmen = skala().rahmen;
+    mausRunter(innen(40, 40), Qt::LeftButton);
+    mausZiehen(innen(140, 140), Qt::LeftButton);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_EQ(skala().rahmen, rahmen);
     anhalten();
     // A click without movement: nothing marked, Restart resumes.
-    hilfe::mausRunter(hilfe::innen(40, 40), Qt::LeftButton);
-    hilfe::mausLos(hilfe::innen(40, 40), Qt::LeftButton);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
-    const skala::Bereich ansicht = skala::ansicht;
-    hilfe::klick(3);
-    EXPECT_EQ(skala::ansicht, ansicht);
+    mausRunter(innen(40, 40), Qt::LeftButton);
+    mausLos(innen(40, 40), Qt::LeftButton);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    const skala::Bereich ansicht = skala().ansicht;
+    klick(Befehl::Restart);
+    EXPECT_EQ(skala().ansicht, ansicht);
     anhalten();
 }
 
 // Dragged past the canvas edge, the fields go empty but the corner follows.
 TEST_F(Markierung, UeberDenRandHinaus) {
-    hilfe::klick(0);
-    hilfe::takte(2);
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(2));
     anhalten();
-    const int n = hilfe::bild().width();
-    hilfe::mausRunter(hilfe::innen(n / 2, n / 2), Qt::LeftButton);
-    hilfe::mausZiehen(hilfe::innen(n + 40, n + 30), Qt::LeftButton);
+    const int n = bild().width();
+    mausRunter(innen(n / 2, n / 2), Qt::LeftButton);
+    mausZiehen(innen(n + 40, n + 30), Qt::LeftButton);
     EXPECT_EQ(mx(), QString());
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, -1);
-    hilfe::mausLos(hilfe::innen(n + 40, n + 30), Qt::LeftButton);
-    const skala::Bereich alt = skala::ansicht;
-    hilfe::klick(3);
-    EXPECT_GT(skala::ansicht[1], alt[1]);
-    EXPECT_LT(skala::ansicht[2], alt[2]);
+    EXPECT_EQ(skala().rahmenGezeichnet, -1);
+    mausLos(innen(n + 40, n + 30), Qt::LeftButton);
+    const skala::Bereich alt = skala().ansicht;
+    klick(Befehl::Restart);
+    EXPECT_GT(skala().ansicht[1], alt[1]);
+    EXPECT_LT(skala().ansicht[2], alt[2]);
     anhalten();
 }

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "engine/fraktal.h"
 #include "tests/window/fenster_hilfe.h"
 #include "view/leinwand.h"
@@ -19,6 +19,18 @@ namespace {
 
 using Fenster = hilfe::MitFenster;
 using Vorgaben = hilfe::MitFenster;
+
+// The program started under a German locale, which writes "," for the
+// decimal point.
+class VorgabenDeutsch : public hilfe::MitFenster {
+protected:
+    void SetUp() override {
+        const QLocale vorher;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        MitFenster::SetUp();
+        QLocale::setDefault(vorher);
+    }
+};
 const char* const vorgaben[5][15] = {
     {"Pfefferkuchenmann", "2", "-1", "1", "0", "0", "0", "0", "0", "0", "1", "-0.1", "0", "3",
      "0.1"},
@@ -35,18 +47,15 @@ QStringList zeile(int r) {
 }
 }  // namespace
 
-TEST_F(Vorgaben, NachDemStartZeileNullGewaehlt) {
-    // The preset texts keep their "." whatever the user's locale.
-    const QLocale vorher;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    zorbel2& f = hilfe::frisch();
-    QLocale::setDefault(vorher);
-    EXPECT_EQ(hilfe::felderLesen(), zeile(0));
+// The preset texts keep their "." whatever the user's locale.
+TEST_F(VorgabenDeutsch, NachDemStartZeileNullGewaehlt) {
+    zorbel2& f = fenster();
+    EXPECT_EQ(felderLesen(), zeile(0));
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.opt[i]->text(), QString::fromUtf8(vorgaben[i][0]));
         EXPECT_EQ(f.opt[i]->isChecked(), i == 0) << i;
     }
-    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_EQ(lauf().laeuftWert(), 0);
 }
 
 TEST_F(Vorgaben, KlickFuelltNurDieFelder) {
@@ -56,9 +65,9 @@ TEST_F(Vorgaben, KlickFuelltNurDieFelder) {
         f.txtF01[5]->setText(QStringLiteral("bearbeitet"));
         QTest::mouseClick(f.opt[r], Qt::LeftButton, {}, QPoint(5, f.opt[r]->height() / 2));
         EXPECT_TRUE(f.opt[r]->isChecked());
-        EXPECT_EQ(hilfe::felderLesen(), zeile(r));
-        EXPECT_EQ(haupt_mod::laeuft, 0);
-        EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0);
+        EXPECT_EQ(felderLesen(), zeile(r));
+        EXPECT_EQ(lauf().laeuftWert(), 0);
+        EXPECT_EQ(gezeichnet(bild()), 0);
     }
 }
 
@@ -70,36 +79,36 @@ TEST_F(Vorgaben, PfeiltastenWaehlenAus) {
     f.opt[0]->setFocus();
     QTest::keyClick(f.opt[0], Qt::Key_Right);
     EXPECT_TRUE(f.opt[1]->isChecked());
-    EXPECT_EQ(hilfe::felderLesen(), zeile(1));
+    EXPECT_EQ(felderLesen(), zeile(1));
     QTest::keyClick(f.opt[1], Qt::Key_Right);
-    EXPECT_EQ(hilfe::felderLesen(), zeile(2));
+    EXPECT_EQ(felderLesen(), zeile(2));
 }
 
 // A preset chosen during a run waits for the next Neustart.
 TEST_F(Vorgaben, TeilchenspurImLaufAendertNurDieFelder) {
     zorbel2& f = fenster();
-    hilfe::klick(0);
-    hilfe::takte(3);
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(3));
     double faktorVorher[14], eingabeVorher[14];
-    std::copy(std::begin(fraktal::faktor), std::end(fraktal::faktor), faktorVorher);
-    std::copy(std::begin(haupt_mod::eingabe), std::end(haupt_mod::eingabe), eingabeVorher);
-    const skala::Bereich ansicht = skala::ansicht;
-    const QImage bild = hilfe::bild();
+    std::copy(std::begin(lauf().faktor), std::end(lauf().faktor), faktorVorher);
+    std::copy(std::begin(programm.eingabe), std::end(programm.eingabe), eingabeVorher);
+    const skala::Bereich ansicht = skala().ansicht;
+    const QImage bildVorher = bild();
 
     QTest::mouseClick(f.opt[4], Qt::LeftButton, {}, QPoint(5, f.opt[4]->height() / 2));
-    EXPECT_EQ(hilfe::felderLesen(), zeile(4));
-    hilfe::takte(3);
-    EXPECT_TRUE(std::equal(std::begin(faktorVorher), std::end(faktorVorher), fraktal::faktor));
-    EXPECT_TRUE(std::equal(std::begin(eingabeVorher), std::end(eingabeVorher), haupt_mod::eingabe));
-    EXPECT_EQ(skala::ansicht, ansicht);
-    EXPECT_EQ(haupt_mod::laeuft, -1);
-    EXPECT_TRUE(hilfe::teilmenge(bild, hilfe::bild()));
+    EXPECT_EQ(felderLesen(), zeile(4));
+    EXPECT_TRUE(stapelAbwarten(3));
+    EXPECT_TRUE(std::equal(std::begin(faktorVorher), std::end(faktorVorher), lauf().faktor));
+    EXPECT_TRUE(std::equal(std::begin(eingabeVorher), std::end(eingabeVorher), programm.eingabe));
+    EXPECT_EQ(skala().ansicht, ansicht);
+    EXPECT_EQ(lauf().laeuftWert(), -1);
+    EXPECT_TRUE(teilmenge(bildVorher, bild()));
 
-    hilfe::klick(0);
-    EXPECT_EQ(fraktal::faktor[3], -1.4);
-    EXPECT_EQ(fraktal::faktor[13], 0.01);
-    hilfe::klick(4);
-    hilfe::bisGestoppt();
+    klick(Befehl::Neustart);
+    EXPECT_EQ(lauf().faktor[3], -1.4);
+    EXPECT_EQ(lauf().faktor[13], 0.01);
+    klick(Befehl::Anhalten);
+    EXPECT_TRUE(bisGestoppt());
 }
 
 TEST_F(Fenster, TexteUndFarben) {
@@ -135,9 +144,9 @@ TEST_F(Fenster, TexteUndFarben) {
     for (const auto& [w, t] : tipps) EXPECT_EQ(w->toolTip(), QString::fromUtf8(t));
 
     // The canvas starts in its back colour, the box pen is white.
-    const QImage b = hilfe::bild();
+    const QImage b = bild();
     EXPECT_EQ(b.pixelColor(b.width() / 2, b.height() / 2), QColor(64, 0, 64));
-    EXPECT_EQ(hilfe::gezeichnet(b), 0);
+    EXPECT_EQ(gezeichnet(b), 0);
 
     const QPalette hp = f.txt_hinweis->palette();
     EXPECT_EQ(hp.color(QPalette::Disabled, QPalette::Base), QColor(192, 255, 255));
@@ -197,5 +206,5 @@ TEST_F(Fenster, FokusReihenfolge) {
     // Enter in a field presses no button.
     f.txtF01[0]->setFocus();
     QTest::keyClick(f.txtF01[0], Qt::Key_Return);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
+    EXPECT_EQ(lauf().laeuftWert(), 0);
 }

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "engine/zustand.h"
+#include "engine/lauf.h"
 #include "engine/fraktal.h"
 #include "tests/window/fenster_hilfe.h"
 
@@ -33,82 +33,88 @@ const QStringList divergent{"1", "0", "0", "1", "0", "0", "0", "0", "0", "0",
 }  // namespace
 
 TEST_F(Laufzustand, NachDemStartNurNeustartUndEnde) {
-    EXPECT_EQ(hilfe::freigaben(), nachStart);
-    EXPECT_EQ(hilfe::hinweisText(), haltText);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
-    EXPECT_EQ(haupt_mod::rahmenGezeichnet, 0);
+    EXPECT_EQ(freigaben(), nachStart);
+    EXPECT_EQ(hinweisText(), haltText);
+    EXPECT_EQ(lauf().laeuftWert(), 0);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
     // Disabled buttons ignore clicks.
-    hilfe::klick(3);
-    hilfe::klick(1);
-    EXPECT_EQ(haupt_mod::laeuft, 0);
-    EXPECT_EQ(hilfe::gezeichnet(hilfe::bild()), 0);
+    klick(Befehl::Restart);
+    klick(Befehl::VerkleinernHalb);
+    EXPECT_EQ(lauf().laeuftWert(), 0);
+    EXPECT_EQ(gezeichnet(bild()), 0);
 }
 
 // Each step is a real click; the table follows every transition a user can make.
 TEST_F(Laufzustand, FolgtDenKlicks) {
     struct Schritt {
         const char* was;
-        int knopf;
+        Befehl knopf;
         int16_t laeuft;
         Freigaben erwartet;
         const QString* hinweis;
     };
     const Schritt schritte[] = {
-        {"Neustart", 0, -1, laufNachNeustart, &laufText},
-        {"Anhalten", 4, 0, angehalten, &haltText},
-        {"Restart", 3, -1, laufNachNeustart, &laufText},
-        {"Anhalten", 4, 0, angehalten, &haltText},
-        {"Verkl. 1/2 aus dem Halt", 1, -1, laufNachNeustart, &laufText},
-        {"Verkl. 1/10 im Lauf", 2, -1, laufNachNeustart, &laufText},
-        {"Neustart im Lauf", 0, -1, laufNachNeustart, &laufText},
-        {"Anhalten", 4, 0, angehalten, &haltText},
-        {"Verkl. 1/10 aus dem Halt", 2, -1, laufNachNeustart, &laufText},
+        {"Neustart", Befehl::Neustart, -1, laufNachNeustart, &laufText},
+        {"Anhalten", Befehl::Anhalten, 0, angehalten, &haltText},
+        {"Restart", Befehl::Restart, -1, laufNachNeustart, &laufText},
+        {"Anhalten", Befehl::Anhalten, 0, angehalten, &haltText},
+        {"Verkl. 1/2 aus dem Halt", Befehl::VerkleinernHalb, -1, laufNachNeustart, &laufText},
+        {"Verkl. 1/10 im Lauf", Befehl::VerkleinernZehntel, -1, laufNachNeustart, &laufText},
+        {"Neustart im Lauf", Befehl::Neustart, -1, laufNachNeustart, &laufText},
+        {"Anhalten", Befehl::Anhalten, 0, angehalten, &haltText},
+        {"Verkl. 1/10 aus dem Halt", Befehl::VerkleinernZehntel, -1, laufNachNeustart, &laufText},
     };
     for (const Schritt& s : schritte) {
         SCOPED_TRACE(s.was);
-        hilfe::klick(s.knopf);
-        hilfe::takte(3);
-        EXPECT_EQ(haupt_mod::laeuft, s.laeuft);
-        EXPECT_EQ(hilfe::freigaben(), s.erwartet);
-        EXPECT_EQ(hilfe::hinweisText(), *s.hinweis);
+        klick(s.knopf);
+        if (s.laeuft == -1) {
+            EXPECT_TRUE(stapelAbwarten());
+        }
+        EXPECT_EQ(lauf().laeuftWert(), s.laeuft);
+        EXPECT_EQ(freigaben(), s.erwartet);
+        EXPECT_EQ(hinweisText(), *s.hinweis);
     }
 }
 
 TEST_F(Laufzustand, AnhaltenWirktNachDemLaufendenStapel) {
-    hilfe::klick(0);
-    hilfe::takte(5);
-    hilfe::klick(4);
-    ASSERT_TRUE(hilfe::bisGestoppt());
-    const QImage danach = hilfe::bild();
-    hilfe::takte(50);
-    EXPECT_EQ(hilfe::bild(), danach) << "a stopped run drew again";
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(stapelAbwarten(5));
+    klick(Befehl::Anhalten);
+    ASSERT_TRUE(bisGestoppt());
+    const QImage danach = bild();
+    const uint64_t stapel = lauf().naechsterSamen();
+    // Time for a run that wrongly went on to take a few more slices.
+    QTest::qWait(100);
+    EXPECT_EQ(lauf().naechsterSamen(), stapel) << "a stopped run took another batch";
+    EXPECT_EQ(bild(), danach) << "a stopped run drew again";
 }
 
 TEST_F(Laufzustand, DivergenzMeldetUndSperrt) {
-    hilfe::felder(divergent);
+    felder(divergent);
     hilfe::Beantworter antwort;
-    hilfe::klick(0);
-    ASSERT_TRUE(hilfe::bisGestoppt());
+    klick(Befehl::Neustart);
+    ASSERT_TRUE(bisGestoppt());
     ASSERT_EQ(antwort.boxen.size(), 1);
     EXPECT_EQ(antwort.boxen[0].text,
               QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"));
     EXPECT_EQ(antwort.boxen[0].symbol, QMessageBox::NoIcon);
     EXPECT_TRUE(antwort.boxen[0].nurOk);
     EXPECT_EQ(antwort.boxen[0].titel, QStringLiteral("Varnoth"));
-    EXPECT_EQ(hilfe::freigaben(), nachDivergenz);
-    EXPECT_EQ(hilfe::hinweisText(), laufText);  // the hint keeps its running text
+    EXPECT_EQ(freigaben(), nachDivergenz);
+    EXPECT_EQ(hinweisText(), laufText);  // the hint keeps its running text
 
     // The locked buttons do not respond; Neustart does.
-    for (int i : {1, 2, 3, 4}) {
-        hilfe::klick(i);
-        EXPECT_EQ(haupt_mod::laeuft, 0) << "cmd " << i;
+    for (Befehl b : {Befehl::VerkleinernHalb, Befehl::VerkleinernZehntel, Befehl::Restart,
+                     Befehl::Anhalten}) {
+        klick(b);
+        EXPECT_EQ(lauf().laeuftWert(), 0) << "cmd " << static_cast<int>(b);
     }
-    QTest::mouseClick(haupt_mod::fenster().opt[4], Qt::LeftButton);
-    hilfe::klick(0);
-    hilfe::takte(3);
-    EXPECT_EQ(haupt_mod::laeuft, -1);
-    EXPECT_EQ(hilfe::freigaben(), laufNachNeustart);
+    QTest::mouseClick(fenster().opt[4], Qt::LeftButton);
+    klick(Befehl::Neustart);
+    EXPECT_TRUE(stapelAbwarten());
+    EXPECT_EQ(lauf().laeuftWert(), -1);
+    EXPECT_EQ(freigaben(), laufNachNeustart);
     EXPECT_EQ(antwort.boxen.size(), 1);
-    hilfe::klick(4);
-    hilfe::bisGestoppt();
+    klick(Befehl::Anhalten);
+    EXPECT_TRUE(bisGestoppt());
 }

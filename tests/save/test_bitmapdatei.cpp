@@ -1,0 +1,182 @@
+// Writing the bitmap: the picture arrives whole, and a failure is told in
+// German, from the system's error number where the place says no more.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <ostream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "save/bitmapdatei.h"
+#include "save/schreibfehler.h"
+#include "tests/save/hilfe.h"
+#include "tests/tabelle.h"
+
+namespace {
+
+// --- The German texts by error number -------------------------------------------
+
+struct TextFall {
+    const char* name;
+    int nummer;
+    const char* text;
+};
+
+void PrintTo(const TextFall& f, std::ostream* os) { *os << f.name; }
+
+class SchreibFehlerText : public ::testing::TestWithParam<TextFall> {};
+
+TEST_P(SchreibFehlerText, SagtDenGrundAufDeutsch) {
+    EXPECT_EQ(schreibFehlerText(GetParam().nummer), QString::fromUtf8(GetParam().text));
+}
+
+const TextFall textFaelle[] = {
+    {"no space", ENOSPC, "Auf dem Datenträger ist kein Platz mehr frei."},
+    {"quota", EDQUOT, "Das Speicherkontingent ist erschöpft."},
+    {"no access", EACCES, "Keine Berechtigung, hier zu schreiben."},
+    {"not permitted", EPERM, "Keine Berechtigung, hier zu schreiben."},
+    {"read only file system", EROFS, "Der Datenträger ist schreibgeschützt."},
+    {"name too long", ENAMETOOLONG, "Der Dateiname ist zu lang."},
+    {"input output error", EIO, "Ein Ein-/Ausgabefehler ist aufgetreten."},
+    {"not a directory", ENOTDIR, "Ein Teil des Pfades ist kein Verzeichnis."},
+    {"file too large", EFBIG, "Die Datei wird zu groß für den Datenträger."},
+    {"no such directory", ENOENT, "Das Verzeichnis gibt es nicht."},
+    {"is a directory", EISDIR, "Unter diesem Namen gibt es schon ein Verzeichnis."},
+    {"no number given", 0, "Die Datei konnte nicht geschrieben werden."},
+    // Others by number: EXDEV and ETXTBSY on Linux.
+    {"cross device", 18, "Das Betriebssystem meldet Fehler Nr. 18."},
+    {"text file busy", 26, "Das Betriebssystem meldet Fehler Nr. 26."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, SchreibFehlerText, ::testing::ValuesIn(textFaelle),
+                         tabelle::NachName{});
+
+// --- Real writes -------------------------------------------------------------------
+
+// Files this process writes may grow to `bytes` while it lives; beyond, a
+// write fails with EFBIG instead of the signal ending the process.
+class Groessengrenze {
+public:
+    explicit Groessengrenze(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_alt);
+        rlimit neu = m_alt;
+        neu.rlim_cur = bytes;
+        m_gesetzt = ::setrlimit(RLIMIT_FSIZE, &neu) == 0;
+        struct sigaction ignorieren {};
+        ignorieren.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignorieren, &m_signal);
+    }
+    ~Groessengrenze() {
+        ::setrlimit(RLIMIT_FSIZE, &m_alt);
+        ::sigaction(SIGXFSZ, &m_signal, nullptr);
+    }
+    Groessengrenze(const Groessengrenze&) = delete;
+    Groessengrenze& operator=(const Groessengrenze&) = delete;
+    bool gesetzt() const { return m_gesetzt; }
+
+private:
+    rlimit m_alt{};
+    struct sigaction m_signal {};
+    bool m_gesetzt = false;
+};
+
+class BitmapSchreiben : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_bild.fill(QColor(10, 200, 30));
+        m_bild.setPixelColor(3, 5, QColor(250, 0, 100));
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    QTemporaryDir m_tmp;
+    QImage m_bild{64, 48, QImage::Format_RGB32};
+};
+
+TEST_F(BitmapSchreiben, SchreibtEinLesbaresBitmapUndErsetztEinAltes) {
+    hilfe::anlegen(ort(), {"Bild.BMP"});
+    ASSERT_FALSE(bitmapSchreiben(m_bild, ort("Bild.BMP")).has_value());
+    QFile datei(ort("Bild.BMP"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.read(2), QByteArray("BM"));
+    const QImage gelesen(ort("Bild.BMP"), "bmp");
+    ASSERT_EQ(gelesen.size(), QSize(64, 48));
+    EXPECT_EQ(gelesen.pixelColor(3, 5), QColor(250, 0, 100));
+    EXPECT_EQ(gelesen.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(hilfe::inhalt(ort()), QStringList{"Bild.BMP"});
+}
+
+TEST_F(BitmapSchreiben, LeeresBild) {
+    EXPECT_EQ(bitmapSchreiben(QImage(), ort("Bild.BMP")), QStringLiteral("Das Bild ist leer."));
+    EXPECT_TRUE(hilfe::inhalt(ort()).isEmpty());
+}
+
+// 64 x 48 pixels make a bitmap of over 9 KB; 1 KB is allowed.
+TEST_F(BitmapSchreiben, ZuGrossFuerDieGrenze) {
+    std::optional<QString> grund;
+    {
+        const Groessengrenze grenze(1024);
+        ASSERT_TRUE(grenze.gesetzt());
+        grund = bitmapSchreiben(m_bild, ort("Bild.BMP"));
+    }
+    EXPECT_EQ(grund, QString::fromUtf8("Die Datei wird zu groß für den Datenträger."));
+    EXPECT_TRUE(hilfe::inhalt(ort()).isEmpty());  // no part left behind
+}
+
+struct Fehlschlag {
+    const char* name;
+    bool nurOhneRoot;  // permissions do not stop root
+    std::function<QString(const QString&)> ziel;  // from the temporary directory
+    const char* grund;
+};
+
+void PrintTo(const Fehlschlag& f, std::ostream* os) { *os << f.name; }
+
+class Fehlschlaege : public BitmapSchreiben, public ::testing::WithParamInterface<Fehlschlag> {};
+
+TEST_P(Fehlschlaege, SagenDenGrundAufDeutschUndHinterlassenNichts) {
+    const Fehlschlag& f = GetParam();
+    if (f.nurOhneRoot && geteuid() == 0) GTEST_SKIP() << "root schreibt trotzdem";
+    hilfe::anlegen(ort(), {"datei.txt", "nurlesen/", "alt.bmp"});
+    QFile::setPermissions(ort("alt.bmp"), QFile::ReadOwner);
+    QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::ExeOwner);
+    const QStringList vorher = hilfe::inhalt(ort());
+
+    const std::optional<QString> grund = bitmapSchreiben(m_bild, f.ziel(ort()));
+    QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(grund, QString::fromUtf8(f.grund));
+    EXPECT_EQ(hilfe::inhalt(ort()), vorher);
+    EXPECT_TRUE(hilfe::inhalt(ort("nurlesen")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Fehlschlaege,
+    ::testing::Values(
+        Fehlschlag{"name over 255 bytes", false,
+                   [](const QString& t) { return t + "/" + QString(252, QLatin1Char('a')) + ".bmp"; },
+                   "Der Dateiname ist zu lang."},
+        Fehlschlag{"missing directory", false,
+                   [](const QString& t) { return t + "/nichtda/Bild.BMP"; },
+                   "Das Verzeichnis gibt es nicht."},
+        Fehlschlag{"name is a directory", false, [](const QString& t) { return t + "/nurlesen"; },
+                   "Unter diesem Namen gibt es schon ein Verzeichnis."},
+        Fehlschlag{"read only directory", true,
+                   [](const QString& t) { return t + "/nurlesen/Bild.BMP"; },
+                   "Das Verzeichnis ist schreibgeschützt."},
+        Fehlschlag{"read only file", true, [](const QString& t) { return t + "/alt.bmp"; },
+                   "Keine Berechtigung, hier zu schreiben."},
+        // The kernel's directory takes no new files, not even from root.
+        Fehlschlag{"kernel directory", false, [](const QString&) { return QStringLiteral("/proc/Bild.BMP"); },
+                   geteuid() == 0 ? "In diesem Verzeichnis lassen sich keine Dateien anlegen."
+                                  : "Das Verzeichnis ist schreibgeschützt."}),
+    tabelle::NachName{});
+
+}  // namespace

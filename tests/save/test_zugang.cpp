@@ -1,0 +1,199 @@
+// The dialog reads a directory once, on a thread, within the deadline: plain
+// entries without touching any target, links followed there, and those whose
+// target does not answer left out, also at start-up.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
+
+#include "save/dateiliste.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "save/laufwerkliste.h"
+#include "save/verzeichnisliste.h"
+#include "save/zugang.h"
+#include "tests/save/hilfe.h"
+
+namespace {
+
+QStringList namen(const QListWidget* liste, int ab = 0) {
+    QStringList t;
+    for (int i = ab; i < liste->count(); ++i) t << liste->item(i)->text();
+    return t;
+}
+
+// --- One reading ------------------------------------------------------------
+
+class Lesen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"ordner/", ".versteckt/", "datei.txt", ".hidden", "Zweite.txt"});
+        ASSERT_TRUE(QFile::link(ort("ordner"), ort("zu_ordner")));
+        ASSERT_TRUE(QFile::link(ort("datei.txt"), ort("zu_datei")));
+        ASSERT_TRUE(QFile::link(ort("nichtda"), ort("kaputt")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(ort("rohr")).constData(), 0600), 0);
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    QTemporaryDir m_tmp;
+    dateisystem::Zugang m_zugang;
+};
+
+TEST_F(Lesen, OrdnetJedenEintragEin) {
+    const dateisystem::Pruefung p = m_zugang.pruefenMitFrist(ort());
+    ASSERT_EQ(p.art, dateisystem::Pruefung::offen);
+    // Links count as what they lead to; a broken link and a pipe are neither.
+    EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{".versteckt", "ordner", "zu_ordner"}));
+    EXPECT_EQ(p.inhalt.dateien, (QStringList{".hidden", "datei.txt", "zu_datei", "Zweite.txt"}));
+    EXPECT_FALSE(m_zugang.ausstehend(ort()));
+}
+
+TEST_F(Lesen, SagtWarumNicht) {
+    const dateisystem::Pruefung fehlt = m_zugang.pruefenMitFrist(ort("nichtda"));
+    EXPECT_EQ(fehlt.art, dateisystem::Pruefung::fehler);
+    EXPECT_EQ(fehlt.grund, QStringLiteral("Das Verzeichnis gibt es nicht."));
+    const dateisystem::Pruefung datei = m_zugang.pruefenMitFrist(ort("datei.txt"));
+    EXPECT_EQ(datei.art, dateisystem::Pruefung::fehler);
+    EXPECT_EQ(datei.grund, QStringLiteral("Das ist kein Verzeichnis."));
+}
+
+// --- Links into a mount that does not answer ---------------------------------
+
+// The working directory holds links; three lead into a mount that hangs.
+class HaengendeVerweise : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        ASSERT_TRUE(m_draussen.isValid());
+        hilfe::anlegen(m_draussen.path(), {"ziel/", "weit/", "datei.txt"});
+        hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt"});
+        ASSERT_TRUE(QFile::link(draussen("ziel"), ort("a_gut")));
+        ASSERT_TRUE(QFile::link(draussen("datei.txt"), ort("b_datei")));
+        for (const char* n : {"netz1", "netz2", "netz3"}) {
+            ASSERT_TRUE(QFile::link(draussen("weit"), ort(n)));
+            m_haenger.haengen(ort(n));
+        }
+        m_ort.emplace(m_tmp.path());
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    QString draussen(const QString& name) const { return m_draussen.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_tmp, m_draussen;
+    Dateiwahl m_wahl;
+    hilfe::Haenger m_haenger{m_wahl.zugang};
+    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    std::optional<dlg_Dialog1> m_d;
+};
+
+TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
+    QElapsedTimer uhr;
+    uhr.start();
+    m_d.emplace(m_wahl);
+    const qint64 ms = uhr.elapsed();
+
+    // One deadline for all the links, not one each.
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 3500);
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    const int weg = m_d->txt_Dir1->count() - 2;  // the way down, then two subdirectories
+    EXPECT_EQ(namen(m_d->txt_Dir1, weg), (QStringList{"a_gut", "unter"}));
+    EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
+    EXPECT_EQ(m_d->lbl_datei->text(), ort("Unbekannt.BMP"));
+    // The mount was asked on the check's thread only, once at most per link.
+    EXPECT_EQ(m_haenger.aufrufe(ort("netz1")), 1);
+    EXPECT_LE(m_haenger.aufrufe(ort("netz2")), 1);
+    EXPECT_LE(m_haenger.aufrufe(ort("netz3")), 1);
+    EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 1);
+    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
+}
+
+TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
+    m_d.emplace(m_wahl);
+    m_d.reset();
+
+    QElapsedTimer uhr;
+    uhr.start();
+    m_d.emplace(m_wahl);
+    EXPECT_LT(uhr.elapsed(), 500);
+    EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"a_gut", "unter"}));
+    EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
+    EXPECT_EQ(m_haenger.aufrufe(ort("netz1")), 1);
+    EXPECT_LE(m_haenger.aufrufe(ort("netz2")), 1);
+    EXPECT_LE(m_haenger.aufrufe(ort("netz3")), 1);
+    EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 2);
+}
+
+TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
+    m_d.emplace(m_wahl);
+    m_haenger.freigeben();
+    for (const char* n : {"netz1", "netz2", "netz3"})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(ort(n)); }, 5000)) << n;
+
+    ASSERT_TRUE(m_d->txt_Dir1->setzePfad(ort("unter")));
+    ASSERT_TRUE(m_d->txt_Dir1->setzePfad(ort()));
+    EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 5),
+              (QStringList{"a_gut", "netz1", "netz2", "netz3", "unter"}));
+}
+
+// --- The lists show what the check read ---------------------------------------
+
+// A link's check adds a file to the directory after it was read: a second
+// reading on the GUI thread would list it.
+class EinmalGelesen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"netz/drin/", "netz/bild.bmp"});
+        ASSERT_TRUE(QFile::link(ort("netz/drin"), ort("netz/verweis")));
+        ASSERT_TRUE(m_tabelle.open());
+        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
+        m_tabelle.flush();
+        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_wahl.zugang.linkZiel = [netz = ort("netz")](const QString& link) {
+            QFile spaet(netz + "/spaet.txt");
+            if (spaet.open(QIODevice::WriteOnly)) spaet.close();
+            QDir(netz).mkdir(QStringLiteral("spaet"));
+            return dateisystem::linkZielStandard(link);
+        };
+        m_ort.emplace(m_tmp.path());
+        m_d.emplace(m_wahl);
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+
+    QTemporaryDir m_tmp;
+    QTemporaryFile m_tabelle;
+    Dateiwahl m_wahl;
+    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    std::optional<dlg_Dialog1> m_d;
+};
+
+TEST_F(EinmalGelesen, LaufwerkWahl) {
+    m_d->txt_Drive1->setCurrentIndex(m_d->txt_Drive1->findData(ort("netz")));
+    ASSERT_EQ(m_d->txt_Dir1->pfad(), ort("netz"));
+    ASSERT_TRUE(QFileInfo::exists(ort("netz/spaet.txt")));
+    EXPECT_EQ(namen(m_d->txt_Dir1), (QStringList{ort("netz"), "drin", "verweis"}));
+    EXPECT_EQ(namen(m_d->txt_File1), QStringList{"bild.bmp"});
+}
+
+TEST_F(EinmalGelesen, VerzeichnisWahl) {
+    hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
+    ASSERT_EQ(m_d->txt_Dir1->pfad(), ort("netz"));
+    ASSERT_TRUE(QFileInfo::exists(ort("netz/spaet")));
+    EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"drin", "verweis"}));
+    EXPECT_EQ(namen(m_d->txt_File1), QStringList{"bild.bmp"});
+}
+
+}  // namespace
