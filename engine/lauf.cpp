@@ -78,15 +78,25 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
     using Uhr = std::chrono::steady_clock;
     const Uhr::time_point ende = hoechstens ? Uhr::time_point{} : Uhr::now() + scheibe;
     // The whole slice works on locals: the orbit stays in registers from
-    // one batch to the next.
+    // one batch to the next, and the stores into the image and the row
+    // marks (which may alias anything, as far as the compiler knows) force
+    // no reloads of members or of the mapping.
     const double f1 = faktor[0], f2 = faktor[1], f3 = faktor[2], f4 = faktor[3],
                  f5 = faktor[4], f6 = faktor[5], f7 = faktor[6], f8 = faktor[7],
                  f9 = faktor[8], f10 = faktor[9];
+    const double links = a.links, oben = a.oben, fx = a.fx, fy = a.fy;
+    const double breite = a.breite, hoehe = a.hoehe;
+    unsigned char* const bits = a.bits;
+    const std::ptrdiff_t zeilenLaenge = a.zeilenLaenge;
+    unsigned char* const marken = a.zeilenMarken;
+    // Nothing inside a slice can change the flag (no event is handled), so
+    // it is read once; a flag other than -1 still ends each batch after its
+    // first point, as a per-point look would.
+    const bool laeuftWeiter = laeuft == -1;
     const int64_t n = punkteJeFarbe;
     const int64_t jeStapel = std::max<int64_t>(n, 0) + 1;
     double x = xn, y = yn;
     double xa = xAlt, ya = yAlt;
-    unsigned char* const marken = a.zeilenMarken;
     uint64_t samen = m_samen;
     uint32_t stift = farbeAus(samen++);
     int64_t bisZumBlick = punkteJeBlick;
@@ -95,7 +105,6 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
     int64_t kk = 0;
     vektorZustandLeeren();
     for (;;) {
-        farbe = stift;
         // The next batch's colour does not depend on the orbit, so the
         // processor works it out beside the orbit's chain of steps.
         const uint32_t naechste = farbeAus(samen);
@@ -118,11 +127,11 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
                 f1 + f2 * ya + f3 * std::fabs(xa) + f4 * (xa * xa + f5) + s * f6 * w;
             const double yNeu = f9 + f10 * xa;
             // Abbildung::punkt written out, to mark the row as well.
-            const double dx = a.pixelX(static_cast<float>(xa));
-            const double dy = a.pixelY(static_cast<float>(ya));
-            if (dx >= 0.0 && dx < a.breite && dy >= 0.0 && dy < a.hoehe) {
+            const double dx = (static_cast<double>(static_cast<float>(xa)) - links) * fx;
+            const double dy = (static_cast<double>(static_cast<float>(ya)) - oben) * fy;
+            if (dx >= 0.0 && dx < breite && dy >= 0.0 && dy < hoehe) {
                 const std::ptrdiff_t zeile = static_cast<std::ptrdiff_t>(dy);
-                reinterpret_cast<uint32_t*>(a.bits + zeile * a.zeilenLaenge)
+                reinterpret_cast<uint32_t*>(bits + zeile * zeilenLaenge)
                     [static_cast<int>(dx)] = stift;
                 marken[zeile] = 1;
             }
@@ -139,7 +148,7 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
                     break;
                 }
                 y = yNeu;
-                if (laeuft != -1) break;
+                if (!laeuftWeiter) break;
                 // Finite but beyond single precision: the next point, if the
                 // batch has one, is the divergence exit.
                 ++kk;
@@ -148,10 +157,10 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
             }
             x = xNeu;
             y = yNeu;
-            if (laeuft != -1) break;
+            if (!laeuftWeiter) break;
         }
         ++stapelZahl;
-        if (divergiert || laeuft != -1) break;
+        if (divergiert || !laeuftWeiter) break;
         if (hoechstens != 0 && stapelZahl >= hoechstens) break;
         bisZumBlick -= jeStapel;
         if (bisZumBlick <= 0) {
@@ -162,6 +171,7 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
         ++samen;
     }
     m_samen = samen;
+    farbe = stift;
     xAlt = xa;
     yAlt = ya;
     xn = x;

@@ -1,5 +1,6 @@
-// The save dialog's load: its controls, then the lists on the working
-// directory, on the file system memory and remembered drives of the choice.
+// The save dialog's load: its controls, with the drives and the file system
+// memory of the choice it is opened on, then the lists on the working
+// directory.
 #include <QDir>
 
 #include "save/dateiliste.h"

@@ -74,7 +74,7 @@ void pruefen(const QString& p, const Zugang::Pruefer& pruefer,
     // One after the other: a link that hangs holds up the rest, and the
     // caller's deadline leaves them all out together. All count as
     // outstanding until examined, so that the next reading skips them at
-    // once; so are those an earlier reading still holds.
+    // once; links an earlier reading still examines are skipped here.
     QStringList eigene;
     for (const QString& name : std::as_const(lesung.links)) {
         const QString link = darin(p, name);

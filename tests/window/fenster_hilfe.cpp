@@ -66,13 +66,14 @@ bool MitFenster::bisGestoppt() {
 }
 
 testing::AssertionResult MitFenster::stillstand(int ms) {
-    if (lauf().antriebAktiv()) return testing::AssertionFailure() << "the driver still runs";
     const uint64_t samen = lauf().naechsterSamen();
+    // A driver whose flag was just cleared may still be due for one turn,
+    // in which it only stops: it is asked after the wait.
     QTest::qWait(ms);
     if (lauf().naechsterSamen() != samen)
         return testing::AssertionFailure()
                << "the run took " << lauf().naechsterSamen() - samen << " more batches";
-    if (lauf().antriebAktiv()) return testing::AssertionFailure() << "the driver started again";
+    if (lauf().antriebAktiv()) return testing::AssertionFailure() << "the driver still runs";
     return testing::AssertionSuccess();
 }
 

@@ -59,8 +59,8 @@ protected:
     // Waits until no run is in progress and the driver is off; false if not
     // by the deadline.
     bool bisGestoppt();
-    // Nothing more is drawn: the driver is off and, over a short wait, the
-    // run takes no further batch.
+    // Nothing more is drawn: over a short wait the run takes no further
+    // batch, and the driver is off.
     testing::AssertionResult stillstand(int ms = 50);
 
     // Puts the fourteen texts into the parameter fields.

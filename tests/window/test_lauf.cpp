@@ -77,7 +77,8 @@ TEST_F(Laeufe, ZehntausendUebernahmenBleibenFlachUndBegrenzt) {
     const qsizetype kinder = f.findChildren<QObject*>().size();
 
     for (int i = 0; i < 10000; ++i) {
-        klick(i % 2 ? Befehl::Neustart : Befehl::VerkleinernHalb);  // Verkl. 1/2, then Neustart, ...
+        // Verkl. 1/2, then Neustart, ...
+        klick(i % 2 ? Befehl::Neustart : Befehl::VerkleinernHalb);
         if (!stapelAbwarten()) FAIL() << "no batch after click " << i;
         if (lauf().laeuftWert() != -1) FAIL() << "run ended at click " << i;
     }

@@ -19,9 +19,11 @@ TEST_F(Layout640, WarnungDannGehtDasLadenWeiter) {
     zorbel2& f = fenster();
     ASSERT_EQ(startMeldungen.size(), 1);
     EXPECT_EQ(startMeldungen[0].text,
-              QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 geh\u00F6ren ins M\u00FCll"));
+              QStringLiteral(
+                  "Bildschirme mit Aufl\u00F6sung kleiner 800x600 geh\u00F6ren ins M\u00FCll"));
     EXPECT_EQ(startMeldungen[0].symbol, QMessageBox::Warning);
-    EXPECT_TRUE(startMeldungen[0].titel.trimmed().isEmpty()) << startMeldungen[0].titel.toStdString();
+    EXPECT_TRUE(startMeldungen[0].titel.trimmed().isEmpty())
+        << startMeldungen[0].titel.toStdString();
     EXPECT_TRUE(startMeldungen[0].nurOk);
 
     EXPECT_TRUE(f.isVisible());

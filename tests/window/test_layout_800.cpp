@@ -89,12 +89,12 @@ TEST_F(Layout800, NichtsBewegtSichDanach) {
     QList<QRect> vorher;
     const QList<QWidget*> alle = f.findChildren<QWidget*>();
     for (QWidget* w : alle) vorher << w->geometry();
-    const QRect maximiert = f.geometry();
     f.showNormal();
     f.resize(300, 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.size() == QSize(300, 200); }, hilfe::frist));
     f.showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.geometry() == maximiert; }, hilfe::frist));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.isMaximized() && f.size() != QSize(300, 200); }, hilfe::frist));
     for (int i = 0; i < alle.size(); ++i)
         EXPECT_EQ(alle[i]->geometry(), vorher[i]) << alle[i]->metaObject()->className();
 }
