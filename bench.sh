@@ -3,8 +3,10 @@
 # recurrence against the run path on canvases of 396, 716 and 1436 pixels
 # (the canvases of 800x600, 1920x1080 and 3840x2160 screens), then at scale
 # factor 2. Nine repetitions each, bare and run interleaved at random; the
-# last lines hold the ratios (median over the repetitions of run/bare) and
-# the points per second, one line each per case.
+# run side runs inside Qt's event loop, as the program does. The last lines
+# hold, one pair per case, the ratios (median over the repetitions of
+# run/bare, and the run's median over the bare median) and the run's points
+# per second of CPU time and of the clock on the wall.
 # Extra arguments go to the benchmark, Google Benchmark's flags included
 # (e.g. --benchmark_filter=ci=3 or --benchmark_repetitions=15).
 # VARNOTH_BENCH_BUILD chooses the build directory (default build/bench).

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/fraktal.h"
 #include "engine/zeichenziel.h"
@@ -47,6 +48,23 @@ inline void vektorZustandLeeren() {
 #endif
 }
 
+// Pins a, b and c to registers at this point. SSE2 has 16 of them, and the
+// step and the plot together need more, so the compiler keeps some values
+// on the stack. F6, F7 and F8 sit on the chain of steps from one point to
+// the next: loaded from the stack there, such a load may wait behind the
+// pixel store before it, whose address comes late. Measured: 0.93 of the
+// bare recurrence's speed without the pinning, 0.965 with it (Teilchenspur,
+// colour index 3). The values themselves are untouched.
+inline void imRegister(double& a, double& b, double& c) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    __asm__("" : "+x"(a), "+x"(b), "+x"(c));
+#else
+    (void)a;
+    (void)b;
+    (void)c;
+#endif
+}
+
 // The driver runs whole batches for about this long, then lets the event
 // loop run: a command clicked meanwhile waits at most this long, and a
 // two-point batch does not pay a whole turn of the event loop.
@@ -77,13 +95,14 @@ Lauf::~Lauf() = default;
 bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
     using Uhr = std::chrono::steady_clock;
     const Uhr::time_point ende = hoechstens ? Uhr::time_point{} : Uhr::now() + scheibe;
+    const int64_t stapelGrenze = hoechstens ? hoechstens : INT64_MAX;
     // The whole slice works on locals: the orbit stays in registers from
     // one batch to the next, and the stores into the image and the row
     // marks (which may alias anything, as far as the compiler knows) force
     // no reloads of members or of the mapping.
     const double f1 = faktor[0], f2 = faktor[1], f3 = faktor[2], f4 = faktor[3],
-                 f5 = faktor[4], f6 = faktor[5], f7 = faktor[6], f8 = faktor[7],
-                 f9 = faktor[8], f10 = faktor[9];
+                 f5 = faktor[4], f9 = faktor[8], f10 = faktor[9];
+    double f6 = faktor[5], f7 = faktor[6], f8 = faktor[7];
     const double links = a.links, oben = a.oben, fx = a.fx, fy = a.fy;
     const double breite = a.breite, hoehe = a.hoehe;
     unsigned char* const bits = a.bits;
@@ -91,12 +110,16 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
     unsigned char* const marken = a.zeilenMarken;
     // Nothing inside a slice can change the flag (no event is handled), so
     // it is read once; a flag other than -1 still ends each batch after its
-    // first point, as a per-point look would.
+    // first point, as a look after every point would.
     const bool laeuftWeiter = laeuft == -1;
     const int64_t n = punkteJeFarbe;
     const int64_t jeStapel = std::max<int64_t>(n, 0) + 1;
     double x = xn, y = yn;
     double xa = xAlt, ya = yAlt;
+    // The current point lies beyond single precision: the next point to
+    // plot is the divergence exit. Every later point is checked as it is
+    // computed, below.
+    bool ausserhalb = ausserhalbSingle(x) || ausserhalbSingle(y);
     uint64_t samen = m_samen;
     uint32_t stift = farbeAus(samen++);
     int64_t bisZumBlick = punkteJeBlick;
@@ -109,12 +132,12 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
         // processor works it out beside the orbit's chain of steps.
         const uint32_t naechste = farbeAus(samen);
         int64_t letzter = n;
-        // Every later point is checked as it is computed, below.
-        if (n >= 0 && (ausserhalbSingle(x) || ausserhalbSingle(y))) {
+        if (n >= 0 && ausserhalb) {
             divergiert = true;
             letzter = -1;
         }
         for (kk = 0; kk <= letzter; ++kk) {
+            imRegister(f6, f7, f8);
             // The next point first, then the plot of this one: the processor
             // takes the oldest ready instructions first, and in this order the
             // chain through the square root is not held up by the plotting
@@ -148,9 +171,11 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
                     break;
                 }
                 y = yNeu;
+                ausserhalb = true;
                 if (!laeuftWeiter) break;
                 // Finite but beyond single precision: the next point, if the
-                // batch has one, is the divergence exit.
+                // batch has one, is the divergence exit; else the next batch's
+                // first.
                 ++kk;
                 divergiert = kk <= letzter;
                 break;
@@ -160,8 +185,7 @@ bool Lauf::stapelFolge(const Abbildung& a, int64_t hoechstens) {
             if (!laeuftWeiter) break;
         }
         ++stapelZahl;
-        if (divergiert || !laeuftWeiter) break;
-        if (hoechstens != 0 && stapelZahl >= hoechstens) break;
+        if (divergiert || !laeuftWeiter || stapelZahl >= stapelGrenze) break;
         bisZumBlick -= jeStapel;
         if (bisZumBlick <= 0) {
             if (Uhr::now() >= ende) break;

@@ -1,30 +1,30 @@
 #!/usr/bin/env bash
 # Checks that the program's libraries hold no mutable variable at namespace
-# (or file) scope: state lives in objects. The one exception is the socket
-# pair the SIGTERM/SIGINT handler writes to, since a signal handler can reach
-# nothing else. What the compiler and moc make by themselves (meta objects,
-# vtables, type information) is not the program's state.
+# (or file, or function-static) scope: state lives in objects. The one
+# exception is the socket pair the SIGTERM/SIGINT handler writes to, since a
+# signal handler can reach nothing else. Writable means a writable data
+# section (.data, .bss and the thread-local ones); constants sit in .rodata
+# or .data.rel.ro. What Qt's headers and the compiler make by themselves
+# (Qt's meta type records, the exception personality pointer) is not the
+# program's state.
 #   zustand_pruefen.sh BUILD_DIR
 set -euo pipefail
 bau="${1:?Build-Verzeichnis fehlt}"
-erlaubt='haupt_mod::\(anonymous namespace\)::g_paar$'
-erzeugt='staticMetaObject|qt_incomplete_metaTypeArray|QMetaTypeForType<|QMetaTypeInterfaceWrapper<|qt_version_tag_use|DW\.ref\.__gxx_personality_v0|^typeinfo |^vtable '
-# Constants the compiler keeps as unique symbols (constexpr arrays).
-konstant='^fraktal::feldNamen$'
+erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$'
+erzeugt='^QtPrivate::QMetaTypeInterfaceWrapper<.*>::metaType$|^DW\.ref\.__gxx_personality_v0$'
 fehler=0
 for ordner in engine view save mainwindow control; do
   lib="$bau/$ordner/libvarnoth_$ordner.a"
   [ -f "$lib" ] || { echo "zustand: $lib fehlt" >&2; exit 1; }
-  # Data (d, D), zero-initialised data (b, B), small data (g, G, s, S) and
-  # unique globals (u): variables with static storage duration.
+  # objdump -t: address, flags, section, size, name; objects only.
   while IFS= read -r name; do
-    if grep -qE "$erzeugt" <<<"$name" || grep -qE "$konstant" <<<"$name" ||
-       grep -qE "$erlaubt" <<<"$name"; then
-      continue
-    fi
+    grep -qE "$erzeugt|$erlaubt" <<<"$name" && continue
     echo "Zustand ohne Besitzer in $ordner/: $name" >&2
     fehler=1
-  done < <(nm -C "$lib" | sed -nE 's/^[0-9a-f]* [bBdDgGsSu] (.*)$/\1/p' | sort -u)
+  done < <(objdump -t -C "$lib" |
+           awk '$0 ~ / O / && $0 ~ / \.(bss|data|tbss|tdata)/ && $0 !~ / \.data\.rel\.ro/' |
+           sed -E 's/^.*[[:space:]][0-9a-f]{16}[[:space:]]+(\.hidden[[:space:]]+)?//' | sort -u)
 done
-[ "$fehler" -eq 0 ] && echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer der Signal-Socket)"
+[ "$fehler" -eq 0 ] &&
+  echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer dem Signal-Socket)"
 exit "$fehler"

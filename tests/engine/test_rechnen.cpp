@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/hilfen.h"
+#include "tests/tabelle.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ using testhilfe::gleicheBits;
 using testhilfe::Vorgabe;
 
 using Rechnen = testhilfe::MitZiel;
+
+// Rows named by their N.
+std::string nachN(const ::testing::TestParamInfo<int32_t>& i) {
+    std::string name = "N";
+    name += std::to_string(i.param);  // "N" + ... trips GCC 12's -Wrestrict at -O3
+    return name;
+}
 
 TEST(RechnenVorzeichen, NullIstPositiv) {
     EXPECT_EQ(fraktal::vorzeichen(0.0), 1.0);
@@ -126,9 +134,7 @@ TEST_P(StapelGroesse, HatNPlusEinsPunkte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(N, StapelGroesse, ::testing::Values(0, 1, 2, 7),
-                         [](const ::testing::TestParamInfo<int32_t>& i) {
-                             return "N" + std::to_string(i.param);
-                         });
+                         nachN);
 
 TEST_F(Rechnen, KeinPunktBeiNegativemN) {
     // N < 0: no point at all, the orbit stays where it is.
@@ -140,6 +146,55 @@ TEST_F(Rechnen, KeinPunktBeiNegativemN) {
     EXPECT_TRUE(gesetztePixel(bild()).empty());
     EXPECT_TRUE(leinwand.markierteZeilen().empty());
 }
+
+TEST_F(Rechnen, NegativesNDivergiertAuchAusserhalbNicht) {
+    // N < 0 plots nothing, so even a start beyond single precision is no
+    // divergence.
+    lauf.laeuftSetzen(-1);
+    laden(Vorgabe{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1e39, 0}, -1);
+    EXPECT_TRUE(lauf.stapel());
+    EXPECT_EQ(lauf.xn, 1e39);
+    EXPECT_EQ(protokoll.divergenzen, 0);
+    EXPECT_EQ(lauf.laeuftWert(), -1);
+}
+
+TEST_F(Rechnen, StartJenseitsVonSingleIstDivergenzOhnePunkt) {
+    // The first point to plot no longer fits single precision: the exit,
+    // before anything is drawn.
+    lauf.laeuftSetzen(-1);
+    laden(Vorgabe{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, -1e39}, 5);
+    EXPECT_FALSE(lauf.stapel());
+    EXPECT_EQ(lauf.xn, 0.0);
+    EXPECT_EQ(lauf.yn, -1e39);
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_TRUE(gesetztePixel(bild()).empty());
+}
+
+// Any flag other than -1 leaves the batch after its first point.
+struct FlagFall {
+    const char* name;
+    int16_t laeuft;
+};
+
+void PrintTo(const FlagFall& f, std::ostream* os) { *os << f.name; }
+
+class StapelOhneLaufFlag : public testhilfe::MitZiel,
+                          public ::testing::WithParamInterface<FlagFall> {};
+
+TEST_P(StapelOhneLaufFlag, EndetNachDemErstenPunkt) {
+    const auto erwartet = bahn(testhilfe::teilchenspur, 3);
+    laden(testhilfe::teilchenspur, 9);
+    lauf.laeuftSetzen(GetParam().laeuft);
+    ASSERT_TRUE(lauf.stapel());
+    EXPECT_TRUE(stehtAuf(erwartet, 1));
+    EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(erwartet, 0, 1));
+    EXPECT_EQ(lauf.laeuftWert(), GetParam().laeuft) << "the batch leaves the flag alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, StapelOhneLaufFlag,
+                         ::testing::Values(FlagFall{"Null", 0}, FlagFall{"Eins", 1},
+                                           FlagFall{"MinusZwei", -2}),
+                         tabelle::NachName{});
 
 // X runs 0, 1, 2, 5, 26, 677, 458330, ~2.1e11, ~4.4e22, ~1.9e45: the tenth
 // point no longer fits single precision.
@@ -209,6 +264,28 @@ TEST_P(DivergenzAnsicht, ImFuenftenStapelBeiFarbindex0) {
     EXPECT_EQ(gesetztePixel(bild()), erwartetePixel(b, 0, 9));
 }
 
+TEST_P(DivergenzAnsicht, ImZehntenStapelBeiEinemPunktJeStapel) {
+    // One point a batch: the ninth batch plots point 8 and computes point 9,
+    // beyond single precision, as its last step; the tenth batch takes its
+    // colour and ends at once, before plotting anything.
+    const auto b = bahn(testhilfe::divergent, 10);
+    laden(testhilfe::divergent, 0);
+    lauf.samenSetzen(0);
+    lauf.laeuftSetzen(-1);
+    for (int s = 1; s <= 9; ++s) ASSERT_TRUE(lauf.stapel()) << "batch " << s;
+    EXPECT_EQ(protokoll.divergenzen, 0);
+    EXPECT_TRUE(stehtAuf(b, 9));
+    const QImage vorher = bild();
+    EXPECT_FALSE(lauf.stapel()) << "batch 10";
+    EXPECT_EQ(protokoll.divergenzen, 1);
+    EXPECT_EQ(lauf.laeuftWert(), 0);
+    EXPECT_EQ(lauf.naechsterSamen(), 10u);
+    EXPECT_EQ(lauf.farbe, testhilfe::farbeAusSamen(9));
+    EXPECT_TRUE(stehtAuf(b, 9)) << "the orbit does not move";
+    EXPECT_EQ(bild(), vorher);
+    EXPECT_EQ(gesetztePixel(vorher), erwartetePixel(b, 0, 9));
+}
+
 // A view where the small points fall on separate pixels, and a huge one
 // where every point up to 4.4e22 maps somewhere.
 INSTANTIATE_TEST_SUITE_P(
@@ -250,10 +327,8 @@ TEST_P(DivergenzImLauf, UeberDieEreignisschleife) {
     EXPECT_EQ(gesetztePixel(danach), erwartetePixel(b, 0, 9));
 }
 
-INSTANTIATE_TEST_SUITE_P(N, DivergenzImLauf, ::testing::Values(1, 1000),
-                         [](const ::testing::TestParamInfo<int32_t>& i) {
-                             return "N" + std::to_string(i.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(N, DivergenzImLauf, ::testing::Values(0, 1, 1000),
+                         nachN);
 
 TEST_F(Rechnen, UeberlaufDerDoubleRechnungIstDivergenz) {
     // x*x overflows the double range in step 5 while x itself still fits single
@@ -322,13 +397,6 @@ TEST_F(Rechnen, UhrSamenGebenVerschiedeneFarben) {
     EXPECT_GT(alle.size(), 990u);
 }
 
-TEST(RechnenUhrSamen, SpaeterGebauterLaufHatAndereSamen) {
-    // Runs made at different times start from different seeds.
-    const fraktal::Lauf erster;
-    QThread::msleep(2);
-    const fraktal::Lauf zweiter;
-    EXPECT_NE(erster.naechsterSamen(), zweiter.naechsterSamen());
-}
 
 TEST_F(Rechnen, StapelZeichnetInSeinerFarbe) {
     laden(testhilfe::teilchenspur, 0);
@@ -355,6 +423,13 @@ TEST_F(Rechnen, StapelMeldetDemZielDieAenderung) {
 }
 
 using RechnenOhneZiel = testhilfe::OhneZiel;
+
+TEST_F(RechnenOhneZiel, SpaeterGebauterLaufHatAndereSamen) {
+    // Runs made at different times start from different seeds.
+    QThread::msleep(2);
+    const fraktal::Lauf spaeter;
+    EXPECT_NE(lauf.naechsterSamen(), spaeter.naechsterSamen());
+}
 
 TEST_F(RechnenOhneZiel, StapelRechnetDieBahnWeiter) {
     // Without a target nothing is drawn, but the orbit and the colours go on
