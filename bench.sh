@@ -2,9 +2,10 @@
 # Builds Release and runs the benchmark (Google Benchmark): the bare
 # recurrence against the run path on canvases of 396, 716 and 1436 pixels
 # (the canvases of 800x600, 1920x1080 and 3840x2160 screens), then at scale
-# factor 2. Nine repetitions each, bare and run interleaved at random; the
-# run side runs inside Qt's event loop, as the program does. The last lines
-# hold, one pair per case, the ratios (median over the repetitions of
+# factor 2. Each round runs the run side (inside Qt's event loop, as the
+# program does) and then the bare loop for the same CPU time; nine
+# repetitions of about ten rounds, the cases interleaved at random. The last
+# lines hold, one pair per case, the ratios (median over the repetitions of
 # run/bare, and the run's median over the bare median) and the run's points
 # per second of CPU time and of the clock on the wall.
 # Extra arguments go to the benchmark, Google Benchmark's flags included

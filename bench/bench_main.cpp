@@ -6,21 +6,24 @@
 //   varnoth_bench [--benchmark_...] [--ci=0,3,6] SIZE...
 //
 // SIZE is the canvas's inner size in logical pixels (default 396 716 1436);
-// run under QT_SCALE_FACTOR=2 the rows are marked px=SIZE@2. Each case has
-// two benchmarks, bare/<case> and run/<case>, timed in process CPU time
-// (repaints run in this thread, image conversion may run in Qt's), with
-// nine repetitions by default, bare and run repetitions interleaved at
-// random so a change in the machine's load hits both sides alike. Google
-// Benchmark's flags (--benchmark_filter, --benchmark_repetitions,
-// --benchmark_min_time, ...) override these defaults. After its table, one
-// line per case (bare and run points per second in CPU time and on the
-// wall clock, the ratio's spread, the repaints and their cost), then the
-// last lines, one pair per case:
+// run under QT_SCALE_FACTOR=2 the rows are marked px=SIZE@2. Each case is
+// one benchmark, pair/<case>, whose iterations are rounds of both sides
+// back to back: 25 ms of the run in the event loop, then the bare loop for
+// as much CPU time as the run took, both timed in process CPU time
+// (repaints run in this thread, image conversion may run in Qt's). A
+// round's ratio pairs two measurements a few milliseconds apart, so a
+// change in the machine's load hits both alike; a repetition's ratio is
+// the median of its rounds'. Nine repetitions by default, the cases
+// interleaved at random. Google Benchmark's flags (--benchmark_filter,
+// --benchmark_repetitions, --benchmark_min_time, ...) override these
+// defaults. After its table, one line per case (bare and run points per
+// second in CPU time and on the wall clock, the ratio's spread, the
+// repaints and their cost), then the last lines, one pair per case:
 //   ratio <preset> ci=<c> px=<size> <median of run/bare> medians <ratio of the medians>
 //   pps <preset> ci=<c> px=<size> cpu <run, per CPU second> wall <run, per wall second>
-// The first ratio pairs each repetition with the bare one next to it in
-// time; the second compares the typical speeds; far apart, the machine's
-// load changed during the measurement.
+// The first is the median of the repetitions' ratios; the second compares
+// the two sides' typical speeds, each over all its repetitions; far apart,
+// the machine's load changed during the measurement.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +39,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <time.h>
@@ -64,11 +66,12 @@ const Vorgabe vorgaben[] = {
 };
 
 // Defaults given to Google Benchmark ahead of the caller's arguments, so the
-// caller's flags win. A repetition lasts about 1.4 times the minimum time.
+// caller's flags win. The minimum time counts the CPU time of both sides: a
+// repetition holds about ten rounds of a run and a bare loop side by side.
 const char* const vorgabeFlags[] = {
     "--benchmark_repetitions=9",
     "--benchmark_enable_random_interleaving=true",
-    "--benchmark_min_time=0.1",
+    "--benchmark_min_time=0.5",
 };
 
 // One iteration of the run path: this long in the event loop. Several
@@ -191,43 +194,79 @@ struct Tempo {
 };
 
 // One preset at one colour index on one canvas size, with what its
-// benchmarks leave behind.
+// benchmark leaves behind.
 struct Fall {
     const Vorgabe* v;
     int ci;
     int groesse;
     std::string name;  // "<preset> ci=<c> px=<size>"
     Nackt nackt;       // where the bare orbit goes on
-    // By repetition index (cpu 0: none).
+    // One entry per repetition: the median over its rounds of run/bare,
+    // and the two sides' points per second.
+    std::vector<double> verhaeltnisse;
     std::vector<Tempo> nacktPps, echtPps;
-    // Of the timed loops of the run path, all calls together.
+    // Of the run side, all repetitions together.
     int64_t male = 0;
     qint64 wandNs = 0;
     double runSek = 0;
-    int abstand = 0;  // repaint interval and cost after the last call
+    int abstand = 0;  // repaint interval and cost after the last repetition
     double malMs = 0;
 };
 
 int64_t punkteJeStapel(const Fall& f) { return *fraktal::punkteAusFarbindex(f.ci) + 1; }
 
-// The bare recurrence. An iteration is about 2^16 points (one batch when a
-// batch is longer), so the loop's own cost stays out of the figure.
-void nackt(benchmark::State& state, Fall* f) {
-    std::copy(std::begin(f->v->f), std::end(f->v->f), f->nackt.f);
-    const int64_t n = punkteJeStapel(*f) - 1;
+// Points and the time they took, on both clocks.
+struct Messung {
+    double punkte = 0, cpu = 0, wand = 0;
+    Tempo tempo() const { return {cpu > 0 ? punkte / cpu : 0, wand > 0 ? punkte / wand : 0}; }
+    void dazu(const Messung& m) {
+        punkte += m.punkte;
+        cpu += m.cpu;
+        wand += m.wand;
+    }
+};
+
+// The bare recurrence for about `cpuZiel` seconds of CPU time, in steps of
+// about 2^16 points (one batch when a batch is longer), so the loop's own
+// cost stays out of the figure.
+Messung nacktMessen(Fall& f, int64_t n, double cpuZiel) {
     const int64_t jeSchritt = std::max<int64_t>(1, 65536 / (n + 1));
-    // Warm-up, as the run path has one.
+    Messung m;
+    QElapsedTimer wand;
+    wand.start();
     const double anfang = cpuSekunden();
-    while (cpuSekunden() - anfang < 0.05) nacktRechnen(f->nackt, jeSchritt, n);
-    for (auto _ : state) nacktRechnen(f->nackt, jeSchritt, n);
-    state.SetItemsProcessed(state.iterations() * jeSchritt * (n + 1));
+    do {
+        nacktRechnen(f.nackt, jeSchritt, n);
+        m.punkte += static_cast<double>(jeSchritt * (n + 1));
+        m.cpu = cpuSekunden() - anfang;
+    } while (m.cpu < cpuZiel);
+    m.wand = static_cast<double>(wand.nsecsElapsed()) * 1e-9;
+    return m;
 }
 
-// The real run path: rechnen() starts the run on the canvas, and it goes on
-// while the event loop runs; an iteration is the event loop for `runde`
-// (slices of batches, a repaint whenever the ticker is due). The points are
-// the batches run, told by the seeds used, times the points of a batch.
-void echt(benchmark::State& state, Pruefstand* p, Fall* f) {
+// The real run path for one round: the event loop for `runde`, as the
+// program's (slices of batches, a repaint whenever the ticker is due). The
+// points are the batches run, told by the seeds used, times the points of
+// a batch.
+Messung echtMessen(Pruefstand& p, const Fall& f) {
+    const uint64_t samenVorher = p.lauf.naechsterSamen();
+    QElapsedTimer wand;
+    wand.start();
+    const double anfang = cpuSekunden();
+    p.laufenLassen(runde);
+    Messung m;
+    m.cpu = cpuSekunden() - anfang;
+    m.wand = static_cast<double>(wand.nsecsElapsed()) * 1e-9;
+    m.punkte = static_cast<double>(p.lauf.naechsterSamen() - samenVorher) *
+               static_cast<double>(punkteJeStapel(f));
+    return m;
+}
+
+// An iteration is a round of both sides back to back: the run for `runde`
+// in the event loop, then the bare loop for as much CPU time as the run
+// took. Paired this closely, a change in the machine's load hits both
+// sides of a ratio alike; a repetition's ratio is the median of its rounds'.
+void paar(benchmark::State& state, Pruefstand* p, Fall* f) {
     if (!p->leinwandGroesse(f->groesse)) {
         state.SkipWithError("the canvas did not get its size");
         return;
@@ -238,6 +277,8 @@ void echt(benchmark::State& state, Pruefstand* p, Fall* f) {
     werte[fraktal::StartY] = f->v->startY;
     werte[fraktal::Farbindex] = f->ci;
     werte[fraktal::Grundzoom] = f->v->zoom;
+    std::copy(std::begin(f->v->f), std::end(f->v->f), f->nackt.f);
+    const int64_t n = punkteJeStapel(*f) - 1;
     // As Neustart: the fresh view from the canvas's size, then the
     // parameters (which clear and go to the start point), then the run.
     p->ansicht.skalaSetzen(
@@ -245,89 +286,39 @@ void echt(benchmark::State& state, Pruefstand* p, Fall* f) {
     p->lauf.parameterUebernehmen(werte);
     p->lauf.laeuftSetzen(-1);
     p->lauf.rechnen();
-    // Warm-up: the first repaints at this size set the repaint interval.
+    // Warm-up of both: the first repaints at this size set the interval.
     p->laufenLassen(100ms);
+    nacktMessen(*f, n, 0.05);
 
-    const uint64_t samenVorher = p->lauf.naechsterSamen();
     const int64_t maleVorher = p->maler.anzahl;
-    const double cpuVorher = cpuSekunden();
-    QElapsedTimer wand;
-    wand.start();
-    for (auto _ : state) p->laufenLassen(runde);
-    f->wandNs += wand.nsecsElapsed();
-    f->runSek += cpuSekunden() - cpuVorher;
+    std::vector<double> runden;
+    Messung nacktSumme, echtSumme;
+    for (auto _ : state) {
+        const Messung e = echtMessen(*p, *f);
+        const Messung b = nacktMessen(*f, n, e.cpu);
+        if (e.punkte > 0 && b.punkte > 0)
+            runden.push_back((e.punkte / e.cpu) / (b.punkte / b.cpu));
+        echtSumme.dazu(e);
+        nacktSumme.dazu(b);
+    }
+    f->wandNs += static_cast<qint64>(echtSumme.wand * 1e9);
+    f->runSek += echtSumme.cpu;
     f->male += p->maler.anzahl - maleVorher;
-    const auto stapel = static_cast<int64_t>(p->lauf.naechsterSamen() - samenVorher);
     // The canvas's own measure of a repaint of the rows the run drew in.
     f->abstand = p->leinwand->neuzeichnenAbstand();
     f->malMs = p->leinwand->malKosten();
     p->lauf.laeuftSetzen(0);
     p->laufenLassen(5ms);  // the driver stops
-    state.SetItemsProcessed(stapel * punkteJeStapel(*f));
-    state.counters["batches"] = static_cast<double>(stapel);
-}
-
-// Benchmark name -> case and path (false: bare, true: run).
-using Namen = std::map<std::string, std::pair<Fall*, bool>>;
-
-// Google Benchmark's own report, plus each repetition's points per second
-// kept by case and path: its items per second (over process CPU time) and
-// the same items over the repetition's wall-clock time.
-template <class Basis>
-class Sammler : public Basis {
-public:
-    template <class... A>
-    explicit Sammler(const Namen& namen, A... a) : Basis(a...), m_namen(namen) {}
-    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& laeufe) override {
-        Basis::ReportRuns(laeufe);
-        for (const auto& l : laeufe) {
-            if (l.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration ||
-                l.error_occurred || l.repetition_index < 0)
-                continue;
-            const auto gefunden = m_namen.find(l.run_name.function_name);
-            const auto ips = l.counters.find("items_per_second");
-            if (gefunden == m_namen.end() || ips == l.counters.end()) continue;
-            auto& pps = gefunden->second.second ? gefunden->second.first->echtPps
-                                                : gefunden->second.first->nacktPps;
-            const auto i = static_cast<size_t>(l.repetition_index);
-            if (pps.size() <= i) pps.resize(i + 1);
-            const double punkte = ips->second.value * l.cpu_accumulated_time;
-            pps[i] = {ips->second.value,
-                      l.real_accumulated_time > 0 ? punkte / l.real_accumulated_time : 0};
-        }
+    if (runden.empty()) {
+        state.SkipWithError("no round drew a point");
+        return;
     }
-
-private:
-    const Namen& m_namen;
-};
-
-// The value of a Google Benchmark flag as given last, or `sonst`.
-std::string flagWert(const std::vector<char*>& args, const std::string& name,
-                     const std::string& sonst) {
-    std::string wert = sonst;
-    const std::string kopf = "--" + name + "=";
-    for (const char* a : args)
-        if (std::string(a).rfind(kopf, 0) == 0) wert = a + kopf.size();
-    return wert;
-}
-
-bool wahr(const std::string& w) {
-    return w == "true" || w == "yes" || w == "1" || w == "t" || w == "y" || w == "on";
-}
-
-std::unique_ptr<benchmark::BenchmarkReporter> sammlerFuer(const std::vector<char*>& args,
-                                                          const Namen& namen) {
-    if (flagWert(args, "benchmark_format", "console") == "json")
-        return std::make_unique<Sammler<benchmark::JSONReporter>>(namen);
-    // As Google Benchmark's own console report: colour on a terminal.
-    const std::string farbe = flagWert(args, "benchmark_color", "auto");
-    int optionen = benchmark::ConsoleReporter::OO_None;
-    if (farbe == "auto" ? isatty(STDOUT_FILENO) != 0 : wahr(farbe))
-        optionen |= benchmark::ConsoleReporter::OO_Color;
-    if (wahr(flagWert(args, "benchmark_counters_tabular", "false")))
-        optionen |= benchmark::ConsoleReporter::OO_Tabular;
-    return std::make_unique<Sammler<benchmark::ConsoleReporter>>(
-        namen, static_cast<benchmark::ConsoleReporter::OutputOptions>(optionen));
+    f->verhaeltnisse.push_back(median(runden));
+    f->nacktPps.push_back(nacktSumme.tempo());
+    f->echtPps.push_back(echtSumme.tempo());
+    state.counters["ratio"] = median(runden);
+    state.counters["run_pps"] = echtSumme.tempo().cpu;
+    state.counters["bare_pps"] = nacktSumme.tempo().cpu;
 }
 
 std::vector<int> liste(const char* text) {
@@ -360,7 +351,6 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     for (const char* f : vorgabeFlags) args.push_back(const_cast<char*>(f));
     args.insert(args.end(), argv + 1, argv + argc);
-    std::vector<char*> alleArgs = args;
     int gbArgc = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&gbArgc, args.data(), hilfe);
@@ -387,7 +377,6 @@ int main(int argc, char** argv) {
 
     Pruefstand stand;
     std::vector<std::unique_ptr<Fall>> faelle;
-    Namen namen;
     for (int groesse : groessen) {
         if (!stand.leinwandGroesse(groesse)) {
             std::fprintf(stderr, "the canvas did not get its size %d\n", groesse);
@@ -406,30 +395,23 @@ int main(int argc, char** argv) {
                 f->name = std::string(v.name) + " ci=" + std::to_string(ci) + " px=" + px;
                 f->nackt.x = v.startX;
                 f->nackt.y = v.startY;
-                const std::string suffix =
-                    std::string(v.name) + "/ci=" + std::to_string(ci) + "/px=" + px;
-                Fall* fall = f.get();
-                for (const bool istEcht : {false, true}) {
-                    const std::string name = (istEcht ? "run/" : "bare/") + suffix;
-                    auto* b =
-                        istEcht ? benchmark::RegisterBenchmark(name.c_str(), echt, &stand, fall)
-                                : benchmark::RegisterBenchmark(name.c_str(), nackt, fall);
-                    b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-                    namen[name] = {fall, istEcht};
-                }
+                const std::string name =
+                    "pair/" + std::string(v.name) + "/ci=" + std::to_string(ci) + "/px=" + px;
+                benchmark::RegisterBenchmark(name.c_str(), paar, &stand, f.get())
+                    ->MeasureProcessCPUTime()
+                    ->Unit(benchmark::kMillisecond);
                 faelle.push_back(std::move(f));
             }
         }
     }
     std::fflush(stdout);
 
-    const auto sammler = sammlerFuer(alleArgs, namen);
-    const size_t gelaufen = benchmark::RunSpecifiedBenchmarks(sammler.get());
+    const size_t gelaufen = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gelaufen == 0) return 1;
 
-    // Each repetition's run against the same repetition's bare loop, and the
-    // medians against each other; with the repaints per second of the clock
+    // The median of the repetitions' ratios, and the medians of both sides'
+    // speeds against each other; with the repaints per second of the clock
     // on the wall (the ticker's time) and their share of the run's CPU time.
     struct Zeile {
         const Fall* f;
@@ -438,16 +420,13 @@ int main(int argc, char** argv) {
     std::vector<Zeile> zeilen;
     std::printf("\n");
     for (const auto& f : faelle) {
-        std::vector<double> verhaeltnisse, nacktCpu, nacktWand, echtCpu, echtWand;
-        for (size_t i = 0; i < std::min(f->nacktPps.size(), f->echtPps.size()); ++i) {
-            const Tempo n = f->nacktPps[i], e = f->echtPps[i];
-            if (n.cpu > 0 && e.cpu > 0) {
-                verhaeltnisse.push_back(e.cpu / n.cpu);
-                nacktCpu.push_back(n.cpu);
-                nacktWand.push_back(n.wand);
-                echtCpu.push_back(e.cpu);
-                echtWand.push_back(e.wand);
-            }
+        const std::vector<double>& verhaeltnisse = f->verhaeltnisse;
+        std::vector<double> nacktCpu, nacktWand, echtCpu, echtWand;
+        for (size_t i = 0; i < verhaeltnisse.size(); ++i) {
+            nacktCpu.push_back(f->nacktPps[i].cpu);
+            nacktWand.push_back(f->nacktPps[i].wand);
+            echtCpu.push_back(f->echtPps[i].cpu);
+            echtWand.push_back(f->echtPps[i].wand);
         }
         if (verhaeltnisse.empty()) continue;
         const Zeile z{f.get(), median(verhaeltnisse), median(echtCpu) / median(nacktCpu),
@@ -466,8 +445,7 @@ int main(int argc, char** argv) {
                     100.0 * static_cast<double>(f->male) * f->malMs * 1e-3 / f->runSek);
     }
     if (zeilen.empty())
-        std::printf("no ratios: a case needs both its bare and its run repetitions "
-                    "(individual repetitions, not aggregates only)\n");
+        std::printf("no ratios: no case ran a whole repetition\n");
     std::printf("\n");
     for (const Zeile& z : zeilen) {
         std::printf("ratio %s %.2f medians %.2f\n", z.f->name.c_str(), z.verhaeltnis,
