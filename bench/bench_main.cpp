@@ -13,10 +13,9 @@
 // (repaints run in this thread, image conversion may run in Qt's). A
 // round's ratio pairs two measurements a few milliseconds apart, so a
 // change in the machine's load hits both alike; a repetition's ratio is
-// the median of its rounds'. Nine repetitions by default, the cases
-// interleaved at random. Google Benchmark's flags (--benchmark_filter,
-// --benchmark_repetitions, --benchmark_min_time, ...) override these
-// defaults. After its table, one line per case (bare and run points per
+// the median of its rounds'. Nine repetitions of ten rounds by default, the
+// cases interleaved at random. Google Benchmark's flags (--benchmark_filter,
+// --benchmark_repetitions, ...) override these defaults. After its table, one line per case (bare and run points per
 // second in CPU time and on the wall clock, the ratio's spread, the
 // repaints and their cost), then the last lines, one pair per case:
 //   ratio <preset> ci=<c> px=<size> <median of run/bare> medians <ratio of the medians>
@@ -66,13 +65,15 @@ const Vorgabe vorgaben[] = {
 };
 
 // Defaults given to Google Benchmark ahead of the caller's arguments, so the
-// caller's flags win. The minimum time counts the CPU time of both sides: a
-// repetition holds about ten rounds of a run and a bare loop side by side.
+// caller's flags win.
 const char* const vorgabeFlags[] = {
     "--benchmark_repetitions=9",
     "--benchmark_enable_random_interleaving=true",
-    "--benchmark_min_time=0.5",
 };
+
+// Rounds per repetition, fixed: Google Benchmark then runs no trial
+// repetitions to find a count, so each repetition is one of the nine.
+constexpr int rundenJeWiederholung = 10;
 
 // One iteration of the run path: this long in the event loop. Several
 // turns of the canvas's repaint ticker (16 to 45 ms) fall into a
@@ -398,6 +399,7 @@ int main(int argc, char** argv) {
                 const std::string name =
                     "pair/" + std::string(v.name) + "/ci=" + std::to_string(ci) + "/px=" + px;
                 benchmark::RegisterBenchmark(name.c_str(), paar, &stand, f.get())
+                    ->Iterations(rundenJeWiederholung)
                     ->MeasureProcessCPUTime()
                     ->Unit(benchmark::kMillisecond);
                 faelle.push_back(std::move(f));
