@@ -10,6 +10,7 @@
 #include "engine/fraktal.h"
 #include "engine/lauf.h"
 #include "view/leinwand.h"
+#include "tests/vorgaben.h"
 #include "view/skala.h"
 
 namespace testhilfe {
@@ -47,27 +48,6 @@ inline int unterschiede(const QImage& a, const QImage& b) {
 // interval of 16 ms, so only a repaint that does not wait for a tick is in
 // time.
 inline constexpr int sofortMs = 15;
-
-// A map and its start point, as the presets give them.
-struct Vorgabe {
-    double f[10];
-    double startX, startY;
-};
-
-// The presets Teilchenspur (the Henon map) and Pfefferkuchenmann.
-inline constexpr Vorgabe teilchenspur{{1, 1, 0, -1.4, 0, 0, 0, 1, 0, 0.3}, 0, 0};
-inline constexpr Vorgabe pfefferkuchenmann{{2, -1, 1, 0, 0, 0, 0, 0, 0, 1}, -0.1, 0};
-
-// The map, its start point and batch size straight into the run, the orbit
-// at its start; the canvas is left alone.
-inline void vorgabeLaden(fraktal::Lauf& lauf, const Vorgabe& v, int32_t n) {
-    for (int i = 0; i < 10; ++i) lauf.faktor[i] = v.f[i];
-    lauf.faktor[fraktal::StartX] = v.startX;
-    lauf.faktor[fraktal::StartY] = v.startY;
-    lauf.punkteJeFarbe = n;
-    lauf.xn = v.startX;
-    lauf.yn = v.startY;
-}
 
 // A canvas of a given inner size with its view and a run of its own; the
 // run draws on the canvas only where a test says so (lauf.zielSetzen).
