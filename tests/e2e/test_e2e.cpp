@@ -176,18 +176,9 @@ protected:
 
     // Waits until three screen reads in a row show the same canvas.
     QImage ruhigAbwarten() {
-        QImage vorher = leinwand(), jetzt;
-        int gleich = 0;
-        const bool ok = warten(
-            [&] {
-                jetzt = leinwand();
-                gleich = jetzt == vorher ? gleich + 1 : 0;
-                vorher = jetzt;
-                return gleich >= 2;
-            },
-            frist::reaktion);
-        EXPECT_TRUE(ok) << "die Leinwand kommt nicht zur Ruhe";
-        return jetzt;
+        const std::optional<QImage> bild = ruhigesBild([&] { return leinwand(); }, frist::reaktion);
+        EXPECT_TRUE(bild) << "die Leinwand kommt nicht zur Ruhe";
+        return bild.value_or(QImage());
     }
 
     // Another visible window captioned like the main one, i.e. a message box.

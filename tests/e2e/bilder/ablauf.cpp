@@ -62,16 +62,7 @@ QImage anhalten(Fenster& fenster) {
 }
 
 QImage ruhigAbwarten(const std::function<QImage()>& lesen) {
-    QImage vorher = lesen(), jetzt;
-    int gleich = 0;
-    const bool ruhig = warten(
-        [&] {
-            jetzt = lesen();
-            gleich = jetzt == vorher ? gleich + 1 : 0;
-            vorher = jetzt;
-            return gleich >= 2;
-        },
-        frist::reaktion);
-    if (!ruhig) fehler("das Bild kommt nicht zur Ruhe");
-    return jetzt;
+    const std::optional<QImage> bild = ruhigesBild(lesen, frist::reaktion);
+    if (!bild) fehler("das Bild kommt nicht zur Ruhe");
+    return *bild;
 }
