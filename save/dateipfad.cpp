@@ -1,9 +1,9 @@
 #include "save/dateipfad.h"
 
+#include "save/dateisystem.h"
+
 QString dateiPfadBilden(const QString& verzeichnis, const QString& name) {
-    // A root already ends in the separator.
-    QString pfad = verzeichnis.endsWith(QLatin1Char('/')) ? verzeichnis + name
-                                                          : verzeichnis + QLatin1Char('/') + name;
+    QString pfad = dateisystem::darin(verzeichnis, name);
 
     // The ending starts at the first dot of the file name. Dots in the
     // directory (~/.local, my.pictures) are no ending and must survive.

@@ -14,7 +14,7 @@ QString absolut(const QString& p);
 // Whether p is wurzel itself or lies below it.
 bool liegtUnter(const QString& p, const QString& wurzel);
 
-// name inside the directory p.
+// name inside the directory p, joined by "/" (a root already ends in it).
 QString darin(const QString& p, const QString& name);
 
 // The drive of p: the longest of the roots that p lies under ("/" at worst).

@@ -40,7 +40,7 @@ namespace {
 
 // One check, shared by the caller, who gives up at the deadline, and the
 // thread, which goes on until the file system answers.
-struct Lauf {
+struct Pruefgang {
     std::mutex sperre;
     std::condition_variable fortschritt;
     bool gelesen = false;  // the directory answered (or failed)
@@ -52,7 +52,7 @@ struct Lauf {
 QString unlesbar() { return QStringLiteral("Das Verzeichnis kann nicht gelesen werden."); }
 
 void pruefen(const QString& p, const Zugang::Pruefer& pruefer,
-             const Zugang::LinkPruefer& linkZiel, Lauf& lauf, OffeneOrte& offen) {
+             const Zugang::LinkPruefer& linkZiel, Pruefgang& gang, OffeneOrte& offen) {
     Lesung lesung;
     try {
         lesung.fehler = pruefer(p);
@@ -62,13 +62,13 @@ void pruefen(const QString& p, const Zugang::Pruefer& pruefer,
     }
     offen.weg(p);
     {
-        const std::lock_guard sperre(lauf.sperre);
-        lauf.gelesen = true;
-        lauf.fehler = lesung.fehler;
-        lauf.inhalt = lesung.inhalt;
-        lauf.fertig = lesung.fehler || lesung.links.isEmpty();
+        const std::lock_guard sperre(gang.sperre);
+        gang.gelesen = true;
+        gang.fehler = lesung.fehler;
+        gang.inhalt = lesung.inhalt;
+        gang.fertig = lesung.fehler || lesung.links.isEmpty();
     }
-    lauf.fortschritt.notify_all();
+    gang.fortschritt.notify_all();
     if (lesung.fehler) return;
 
     // One after the other: a link that hangs holds up the rest, and the
@@ -90,15 +90,15 @@ void pruefen(const QString& p, const Zugang::Pruefer& pruefer,
         } catch (...) {
         }
         offen.weg(link);
-        const std::lock_guard sperre(lauf.sperre);
-        if (ziel == Ziel::verzeichnis) lauf.inhalt.verzeichnisse << name;
-        if (ziel == Ziel::datei) lauf.inhalt.dateien << name;
+        const std::lock_guard sperre(gang.sperre);
+        if (ziel == Ziel::verzeichnis) gang.inhalt.verzeichnisse << name;
+        if (ziel == Ziel::datei) gang.inhalt.dateien << name;
     }
     {
-        const std::lock_guard sperre(lauf.sperre);
-        lauf.fertig = true;
+        const std::lock_guard sperre(gang.sperre);
+        gang.fertig = true;
     }
-    lauf.fortschritt.notify_all();
+    gang.fortschritt.notify_all();
 }
 
 }  // namespace
@@ -130,22 +130,22 @@ Pruefung Zugang::pruefenMitFrist(const QString& p) {
     if (m_offen->haengt(ort)) return {Pruefung::keineAntwort, {}, {}};
 
     // The thread owns copies of everything it uses.
-    auto lauf = std::make_shared<Lauf>();
+    auto gang = std::make_shared<Pruefgang>();
     m_offen->dazu(ort);
     try {
-        std::thread([lauf, offen = m_offen, ort, pr = pruefer, lz = linkZiel] {
-            pruefen(ort, pr, lz, *lauf, *offen);
+        std::thread([gang, offen = m_offen, ort, pr = pruefer, lz = linkZiel] {
+            pruefen(ort, pr, lz, *gang, *offen);
         }).detach();
     } catch (...) {
         m_offen->weg(ort);
         return {Pruefung::fehler, unlesbar(), {}};
     }
 
-    std::unique_lock sperre(lauf->sperre);
-    lauf->fortschritt.wait_for(sperre, antwortFrist, [&] { return lauf->fertig; });
-    if (!lauf->gelesen) return {Pruefung::keineAntwort, {}, {}};
-    if (lauf->fehler) return {Pruefung::fehler, *lauf->fehler, {}};
-    Pruefung antwort{Pruefung::offen, {}, lauf->inhalt};
+    std::unique_lock sperre(gang->sperre);
+    gang->fortschritt.wait_for(sperre, antwortFrist, [&] { return gang->fertig; });
+    if (!gang->gelesen) return {Pruefung::keineAntwort, {}, {}};
+    if (gang->fehler) return {Pruefung::fehler, *gang->fehler, {}};
+    Pruefung antwort{Pruefung::offen, {}, gang->inhalt};
     sortieren(antwort.inhalt.verzeichnisse);
     sortieren(antwort.inhalt.dateien);
     return antwort;

@@ -26,6 +26,15 @@ Punkt punktNr(const testhilfe::Vorgabe& v, int64_t nr) {
 
 class Antrieb : public testhilfe::MitGezaehltenStapeln {
 protected:
+    // Starts a run of v with batches of n + 1 points, as the commands do,
+    // and waits until its driver has run a slice.
+    void bisZurErstenScheibe(const testhilfe::Vorgabe& v, int32_t n) {
+        laden(v, n);
+        lauf.laeuftSetzen(-1);
+        lauf.rechnen();
+        ersteScheibe();
+    }
+
     // Turns of the event loop until the driver has run a slice (deadline 10 s).
     void ersteScheibe() {
         bisMehrAls(0);
@@ -41,10 +50,7 @@ protected:
 TEST_F(Antrieb, StapelVonEinerMillionPunktenWirdNichtGeteilt) {
     // 10^6 points take some ms, far longer than a slice: the batch runs
     // whole and alone.
-    laden(testhilfe::teilchenspur, 999999);
-    lauf.laeuftSetzen(-1);
-    lauf.rechnen();
-    ersteScheibe();
+    bisZurErstenScheibe(testhilfe::teilchenspur, 999999);
     lauf.laeuftSetzen(0);
     EXPECT_EQ(ersteScheibeStapel(), 1u);
     // Every later slice ran exactly one batch as well.
@@ -61,10 +67,7 @@ TEST_F(Antrieb, StapelVonEinerMillionPunktenWirdNichtGeteilt) {
 }
 
 TEST_F(Antrieb, ZweipunktStapelHabenJeIhreFarbe) {
-    laden(testhilfe::teilchenspur, 1);
-    lauf.laeuftSetzen(-1);
-    lauf.rechnen();
-    ersteScheibe();
+    bisZurErstenScheibe(testhilfe::teilchenspur, 1);
     lauf.laeuftSetzen(0);
     // The clock is looked at after 4096 points at the earliest.
     EXPECT_GE(ersteScheibeStapel(), 2048u) << "a slice runs many small batches";
@@ -95,10 +98,7 @@ TEST_F(Antrieb, ZweipunktStapelHabenJeIhreFarbe) {
 }
 
 TEST_F(Antrieb, AnhaltenWirktVorDerNaechstenScheibe) {
-    laden(testhilfe::teilchenspur, 1);
-    lauf.laeuftSetzen(-1);
-    lauf.rechnen();
-    ersteScheibe();
+    bisZurErstenScheibe(testhilfe::teilchenspur, 1);
     // The click arrives as a queued event, like a button's signal.
     uint64_t beimBefehl = std::numeric_limits<uint64_t>::max();
     QImage bildBeimBefehl;
@@ -126,10 +126,7 @@ TEST_F(Antrieb, AnhaltenWirktVorDerNaechstenScheibe) {
 
 TEST_F(Antrieb, NeuerLaufUebernimmtVorDerNaechstenScheibe) {
     ansichtSetzen(-20, 20, -20, 20);
-    laden(testhilfe::teilchenspur, 1);
-    lauf.laeuftSetzen(-1);
-    lauf.rechnen();
-    ersteScheibe();
+    bisZurErstenScheibe(testhilfe::teilchenspur, 1);
     ASSERT_FALSE(testhilfe::gesetztePixel(bild()).empty());
     // Neustart with the gingerbread man, 11 points a batch, as the commands
     // do it: parameters, start point (which clears), rechnen.

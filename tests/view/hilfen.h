@@ -1,7 +1,10 @@
 #pragma once
 // Shared pieces of the canvas and view tests.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +71,26 @@ protected:
     fraktal::Lauf lauf;
     Leinwand leinwand;
     skala::Skala skala{leinwand, lauf};
+};
+
+// The event loop's work for ms milliseconds, the ticker's and the driver's
+// among it. Handled without pause, so a run goes on at full speed, where
+// QTest::qWait would sleep between turns.
+inline void ereignisseFuer(int ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < ms) QCoreApplication::processEvents();
+}
+
+// The canvas shown on the screen, the run drawing on it: repaints really
+// happen and reach the screen.
+class MitGezeigterLeinwand : public MitLeinwand {
+protected:
+    void SetUp() override {
+        leinwand.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
+        lauf.zielSetzen(&leinwand);
+    }
 };
 
 }  // namespace testhilfe

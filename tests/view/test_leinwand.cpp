@@ -428,27 +428,14 @@ private:
     Leinwand* m_l;
 };
 
-void warten(int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < ms) QCoreApplication::processEvents();
-}
-
-class LeinwandNeuzeichnen : public testhilfe::MitLeinwand {
-protected:
-    void SetUp() override {
-        leinwand.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
-        lauf.zielSetzen(&leinwand);
-    }
-};
+using LeinwandNeuzeichnen = testhilfe::MitGezeigterLeinwand;
 
 TEST_F(LeinwandNeuzeichnen, EinzelnePunkteErscheinenGedrosselt) {
     leinwand.setzeSkala(0, 0, breite, hoehe);
-    warten(60);
+    testhilfe::ereignisseFuer(60);
     MalProtokoll mal(&leinwand);
     for (int i = 0; i < 1000; ++i) leinwand.punkt(i % breite + 0.5f, i % hoehe + 0.5f, qRgb(i, 0, 0));
-    warten(100);
+    testhilfe::ereignisseFuer(100);
     // No events are processed between the plots: one repaint shows them all.
     EXPECT_GE(mal.anzahl, 1);
     EXPECT_LE(mal.anzahl, 2);
@@ -476,7 +463,7 @@ TEST_P(LeinwandLaufEnde, LetztesBildIstGezeigt) {
     skala.skalaSetzen(fall.anhalten ? skala::rechteck(-2, 2, -2, 2)
                                     : skala::rechteck(-1e23, 1e23, -1e23, 1e23));
     leinwand.loeschen();
-    warten(40);
+    testhilfe::ereignisseFuer(40);
     MalProtokoll mal(&leinwand);
     QSignalSpy divergenz(&lauf, &fraktal::Lauf::divergiert);
     testhilfe::vorgabeLaden(lauf, fall.vorgabe, fall.n);
@@ -517,9 +504,9 @@ TEST_P(LeinwandLaufEnde, LetztesBildIstGezeigt) {
         EXPECT_LE(mal.anzahl, uhr.elapsed() / 16 + 2) << "repaints are not throttled";
     }
     // And nothing keeps painting afterwards.
-    warten(60);
+    testhilfe::ereignisseFuer(60);
     const int danach = mal.anzahl;
-    warten(60);
+    testhilfe::ereignisseFuer(60);
     EXPECT_EQ(mal.anzahl, danach);
 }
 

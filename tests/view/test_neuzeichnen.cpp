@@ -86,27 +86,14 @@ std::vector<QPoint> gesetzt(const QImage& b) {
     return s;
 }
 
-void warten(int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < ms) QCoreApplication::processEvents();
-}
-
-class Neuzeichnen : public testhilfe::MitLeinwand {
-protected:
-    void SetUp() override {
-        leinwand.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&leinwand));
-        lauf.zielSetzen(&leinwand);
-    }
-};
+using Neuzeichnen = testhilfe::MitGezeigterLeinwand;
 
 TEST_F(Neuzeichnen, NurDieGezeichnetenZeilen) {
     // 200 x 150 pixels for x from -2 to 2 and y from 1.5 down to -1.5: the
     // Henon attractor (|y| < 0.4) lies within rows 55 to 95.
     skala.skalaSetzen(skala::rechteck(-2, 2, -1.5, 1.5));
     leinwand.loeschen();
-    warten(40);
+    testhilfe::ereignisseFuer(40);
     // Nothing drawn by a run yet.
     const Leinwand::Zeilen keine = leinwand.gezeichneteZeilen();
     EXPECT_EQ(keine.von, keine.bis);
@@ -116,7 +103,7 @@ TEST_F(Neuzeichnen, NurDieGezeichnetenZeilen) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(lauf.stapel());
     lauf.laeuftSetzen(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !maler.rechtecke.empty(); }, 2000)) << "no repaint";
-    warten(60);
+    testhilfe::ereignisseFuer(60);
     QRect gemalt;
     for (const QRect& r : maler.rechtecke) gemalt |= r;
     EXPECT_GE(gemalt.top(), Leinwand::rand + 50);
@@ -132,7 +119,7 @@ TEST_F(Neuzeichnen, NurDieGezeichnetenZeilen) {
 TEST_F(Neuzeichnen, RahmenErscheintSofort) {
     leinwand.setzeSkala(0, 0, breite, hoehe);
     leinwand.loeschen();
-    warten(40);
+    testhilfe::ereignisseFuer(40);
     leinwand.setzeZeichenmodus(Leinwand::modusXor);
     leinwand.rahmen(20.5f, 30.5f, 120.5f, 90.5f);
     // Within the ticker's 16 ms: the box does not wait for a tick.

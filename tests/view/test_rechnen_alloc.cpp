@@ -90,11 +90,6 @@ TEST_F(RechnenOhneAllokation, ZaehlerZaehlt) {
     EXPECT_EQ(g_anzahl.load(), 2);
 }
 
-void laufenLassen(int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < ms) QCoreApplication::processEvents();
-}
 
 // The batches are measured as the run path makes them: a run started with
 // rechnen(), its driver and the canvas's repaint ticker going.
@@ -108,19 +103,19 @@ TEST_F(RechnenOhneAllokation, StapelVon100000Punkten) {
     EXPECT_EQ(allokationenImStapel(), 0);
     // Batches after repaints have happened (the driver draws meanwhile).
     for (int i = 0; i < 3; ++i) {
-        laufenLassen(40);
+        testhilfe::ereignisseFuer(40);
         EXPECT_EQ(allokationenImStapel(), 0) << i;
     }
     // The canvas cleared in the middle of the run, as Verkl. 1/2 does.
     lauf.startpunktSetzen();
     EXPECT_EQ(allokationenImStapel(), 0);
-    laufenLassen(40);
+    testhilfe::ereignisseFuer(40);
     lauf.startpunktSetzen();
-    laufenLassen(40);
+    testhilfe::ereignisseFuer(40);
     EXPECT_EQ(allokationenImStapel(), 0);
     // Stopped long enough for the ticker to go idle, then resumed.
     lauf.laeuftSetzen(0);
-    laufenLassen(60);
+    testhilfe::ereignisseFuer(60);
     lauf.laeuftSetzen(-1);
     lauf.rechnen();
     EXPECT_EQ(allokationenImStapel(), 0);
@@ -140,7 +135,7 @@ TEST_F(RechnenOhneAllokation, TausendZweipunktStapel) {
         for (int i = 0; i < 1000; ++i) lauf.stapel();
         g_scharf = false;
         EXPECT_EQ(g_anzahl.load(), 0) << runde;
-        laufenLassen(20);
+        testhilfe::ereignisseFuer(20);
     }
     lauf.laeuftSetzen(0);
     leinwand.hide();
