@@ -22,7 +22,9 @@ namespace haupt_mod {
 class Programm : public QObject {
     Q_OBJECT
 public:
-    Programm();
+    // umgebung: where the program was started and its file helper (tests
+    // hand in their own).
+    explicit Programm(dateisystem::Umgebung umgebung = dateisystem::Umgebung::desProzesses());
     ~Programm() override;
 
     fraktal::Lauf lauf;

@@ -19,7 +19,8 @@ QString hinweisHalt() {
         "dann Restart anklicken");
 }
 
-Programm::Programm() : m_fenster(std::make_unique<zorbel2>(lauf)) {
+Programm::Programm(dateisystem::Umgebung umgebung)
+    : dateiwahl(std::move(umgebung)), m_fenster(std::make_unique<zorbel2>(lauf)) {
     lauf.zielSetzen(m_fenster->pct01);
     connect(m_fenster.get(), &zorbel2::befehl, this, &Programm::befehl);
     // The divergence exit: the message, then only Neustart and Prog. Ende.

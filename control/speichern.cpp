@@ -7,6 +7,7 @@
 #include "save/bitmapdatei.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
+#include "save/namen.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
@@ -22,17 +23,33 @@ void Programm::speichern() {
 
 void Programm::bildSpeichern(dlg_Dialog1& dialog) {
     QString& ziel = dialog.dateiPfad;
-    ziel = dialog.lbl_datei->text();  // the path the user saw
+    ziel = dialog.gezeigterPfad();   // the path the user saw
     skala().rahmenEntfernen();        // a marked rectangle is not saved
     Leinwand* leinwand = fenster().pct01;
     leinwand->sofortZeigen();
-    if (auto fehler = bitmapSchreiben(leinwand->bild(), ziel)) {
-        QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
-                            QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") + ziel +
-                                QLatin1Char('\n') + *fehler,
-                            QMessageBox::Ok, &dialog);
-        meldung.exec();
+    // The window keeps answering while the medium writes; one that stops
+    // answering costs the deadline, and the picture stays on the canvas.
+    const dateisystem::Speicherung s = bitmapSchreiben(dateiwahl.zugang, leinwand->bild(), ziel);
+    QString grund;
+    switch (s.art) {
+    case dateisystem::Speicherung::gespeichert: return;
+    case dateisystem::Speicherung::fehler: grund = s.grund; break;
+    case dateisystem::Speicherung::keineAntwort:
+        grund = QStringLiteral("Der Datentr\u00E4ger antwortet nicht. Das Bild ist nicht gespeichert "
+                               "worden; es bleibt auf der Zeichenfl\u00E4che und l\u00E4sst sich an "
+                               "anderer Stelle speichern.");
+        break;
+    case dateisystem::Speicherung::ungewiss:
+        grund = QStringLiteral("Der Datentr\u00E4ger hat aufgeh\u00F6rt zu antworten, als die Datei "
+                               "fertig war. Ob sie ihren Platz eingenommen hat, ist ungewiss; das "
+                               "Bild bleibt auf der Zeichenfl\u00E4che.");
+        break;
     }
+    QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
+                        QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") +
+                            namen::anzeige(ziel) + QLatin1Char('\n') + grund,
+                        QMessageBox::Ok, &dialog);
+    meldung.exec();
 }
 
 }  // namespace haupt_mod

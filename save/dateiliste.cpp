@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "save/dateisystem.h"
+#include "save/namen.h"
 
 DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -10,10 +11,10 @@ DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     // clicking the chosen entry again gives its name back too.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         const int i = index();
-        if (i >= 0) emit geklickt(item(i)->text());
+        if (i >= 0) emit geklickt(name(i));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {
-        if (e->isSelected()) emit geklickt(e->text());
+        if (e->isSelected()) emit geklickt(e->data(Qt::UserRole).toString());
     });
 }
 
@@ -21,7 +22,11 @@ void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     const QSignalBlocker still(this);
     m_pfad = dateisystem::absolut(p);
     clear();
-    addItems(dateien);
+    // Shown as text; the name behind each entry keeps its bytes.
+    for (const QString& d : dateien) {
+        auto* e = new QListWidgetItem(namen::anzeige(d), this);
+        e->setData(Qt::UserRole, d);
+    }
 }
 
 int DateiListe::index() const {
@@ -35,8 +40,10 @@ void DateiListe::setzeIndex(int i) {
         return;
     }
     if (i == index()) {
-        emit geklickt(item(i)->text());
+        emit geklickt(name(i));
         return;
     }
     setCurrentRow(i);
 }
+
+QString DateiListe::name(int i) const { return item(i)->data(Qt::UserRole).toString(); }

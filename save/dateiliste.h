@@ -16,9 +16,10 @@ public:
 
     int index() const;          // the selected entry, -1 for none
     void setzeIndex(int i);     // selects entry i like a click; none if out of range
+    QString name(int i) const;  // the file's name as the directory has it
 
 signals:
-    void geklickt(const QString& name);
+    void geklickt(const QString& name);  // the name as the directory has it
 
 private:
     QString m_pfad;

@@ -1,12 +1,25 @@
 #include "save/dateisystem.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace dateisystem {
 
-QString absolut(const QString& p) {
-    return QDir::cleanPath(QFileInfo(p.isEmpty() ? QDir::currentPath() : p).absoluteFilePath());
+QString absolut(const QString& p, const QString& basis) {
+    QString voll = p.startsWith(QLatin1Char('/')) ? p : darin(basis, p);
+    if (!voll.startsWith(QLatin1Char('/'))) voll.prepend(QLatin1Char('/'));
+    // cleanPath keeps a leading ".." of a relative path; above the root
+    // there is only the root.
+    voll = QDir::cleanPath(voll);
+    while (voll.startsWith(QLatin1String("/.."))) {
+        voll = voll.size() == 3 ? QStringLiteral("/") : voll.mid(3);
+        if (!voll.startsWith(QLatin1Char('/'))) voll.prepend(QLatin1Char('/'));
+    }
+    return voll;
+}
+
+QString eltern(const QString& p) {
+    const qsizetype schnitt = p.lastIndexOf(QLatin1Char('/'));
+    return schnitt <= 0 ? QStringLiteral("/") : p.left(schnitt);
 }
 
 bool liegtUnter(const QString& p, const QString& wurzel) {
@@ -24,23 +37,6 @@ QString laufwerkVon(const QString& p, const QStringList& wurzeln) {
         if (liegtUnter(p, w) && w.size() > bestes.size()) bestes = w;
     }
     return bestes;
-}
-
-std::optional<QString> verzeichnisFehler(const QString& p) {
-    const QFileInfo info(p);
-    if (!info.exists()) return QStringLiteral("Das Verzeichnis gibt es nicht.");
-    if (!info.isDir()) return QStringLiteral("Das ist kein Verzeichnis.");
-    if (!info.isReadable() || !info.isExecutable())
-        return QStringLiteral("Keine Berechtigung, das Verzeichnis zu lesen.");
-    return std::nullopt;
-}
-
-QString naechstesOffenes(const QString& p) {
-    QString weg = absolut(p);
-    while (verzeichnisFehler(weg) && weg != QLatin1String("/")) {
-        weg = QFileInfo(weg).absolutePath();
-    }
-    return weg;
 }
 
 }  // namespace dateisystem

@@ -20,31 +20,21 @@ void Dateiwahl::dateiwahlMerken(const dlg_Dialog1& d) {
 }
 
 void Dateiwahl::dateiwahlHerstellen(dlg_Dialog1& d) {
-    // What was remembered may be gone since: a drive or directory falls back
-    // to its nearest parent that still opens, an index past the end selects
-    // nothing. A place on a mount that no longer answers is not gone into:
-    // the dialog stays at its start and says so.
-    for (const QString& ort : {laufwerk, pfad}) {
-        if (ort.isEmpty()) continue;
-        if (zugang.pruefenMitFrist(ort).art == dateisystem::Pruefung::keineAntwort) {
-            d.keineAntwort(dateisystem::laufwerkVon(ort, d.txt_Drive1->wurzeln()));
+    // What was remembered may be gone since: the directory falls back to
+    // the nearest place above it that still opens, the drive to that
+    // place's, an index past the end selects nothing. A place that does not
+    // answer is not gone into: the dialog stays at its start and says so.
+    const QString ort = pfad.isEmpty() ? laufwerk : pfad;
+    if (!ort.isEmpty()) {
+        const QString vorher = d.txt_Drive1->laufwerk();
+        // The remembered drive first, so the way down starts where it did.
+        if (!laufwerk.isEmpty() && dateisystem::liegtUnter(zugang.absolut(ort), laufwerk))
+            d.txt_Drive1->setzeLaufwerk(laufwerk, true);
+        if (!d.ortOeffnen(ort, dlg_Dialog1::Weise::naechstes)) {
+            // The index belongs to the place that did not open.
+            d.txt_Drive1->setzeLaufwerk(vorher, true);
             return;
         }
-    }
-    if (!laufwerk.isEmpty()) {
-        QString lw = laufwerk;
-        if (!d.txt_Drive1->wurzeln().contains(lw) || dateisystem::verzeichnisFehler(lw)) {
-            lw = dateisystem::laufwerkVon(dateisystem::naechstesOffenes(lw),
-                                          d.txt_Drive1->wurzeln());
-        }
-        d.txt_Drive1->setzeLaufwerk(lw);
-    }
-    if (!pfad.isEmpty()) {
-        const QString p = dateisystem::naechstesOffenes(pfad);
-        if (!dateisystem::liegtUnter(p, d.txt_Drive1->laufwerk())) {
-            d.txt_Drive1->setzeLaufwerk(dateisystem::laufwerkVon(p, d.txt_Drive1->wurzeln()));
-        }
-        d.txt_Dir1->setzePfad(p);
     }
     if (dateiIndex >= 0) d.txt_File1->setzeIndex(dateiIndex);
 }

@@ -7,10 +7,13 @@
 class dlg_Dialog1;
 
 // The user's place in the save dialog, kept between openings, and the
-// dialog's memory of the file system (which places have not answered).
-// The program owns one and hands it to the dialog at each opening.
+// program's file access, which also keeps where the program started. The
+// program owns one and hands it to the dialog at each opening.
 class Dateiwahl {
 public:
+    explicit Dateiwahl(dateisystem::Umgebung umgebung = dateisystem::Umgebung::desProzesses())
+        : zugang(std::move(umgebung)) {}
+
     QString laufwerk;
     QString pfad;
     int16_t dateiIndex = -1;

@@ -3,11 +3,16 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
 #include "save/dateiliste.h"
+#include "save/dateipfad.h"
+#include "save/dateisystem.h"
+#include "save/dateiwahl.h"
 #include "save/laufwerkliste.h"
+#include "save/namen.h"
 #include "save/verzeichnisliste.h"
 #include "view/twips.h"
 
@@ -38,8 +43,19 @@ QLabel* anzeige(QWidget* eltern) {
 
 }  // namespace
 
-void dlg_Dialog1::steuerelementeAnlegen(const QStringList& laufwerke,
-                                        dateisystem::Zugang& zugang) {
+dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, QWidget* eltern)
+    : QDialog(eltern, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_wahl(wahl) {
+    // The drive of a remembered place is listed even where it is one the
+    // list would hide, so the restore can go back to it.
+    steuerelementeAnlegen(m_wahl.zugang.laufwerkWurzeln({m_wahl.laufwerk, m_wahl.pfad}));
+    ereignisseVerbinden();
+    anfangsort();
+    zeige();  // the load event
+}
+
+void dlg_Dialog1::steuerelementeAnlegen(const QStringList& laufwerke) {
     setWindowTitle(QStringLiteral("Datei speichern unter..."));
     setFont(schrift(true));
     setFixedSize(twips::zuPixelX(6030), twips::zuPixelY(6870));
@@ -69,7 +85,7 @@ void dlg_Dialog1::steuerelementeAnlegen(const QStringList& laufwerke,
 
     txt_Drive1 = new LaufwerkListe(laufwerke, this);
     twips::setzePlatz(txt_Drive1, 120, 1320, 3975, 315);
-    txt_Dir1 = new VerzeichnisListe(zugang, this);
+    txt_Dir1 = new VerzeichnisListe(this);
     twips::setzePlatz(txt_Dir1, 120, 1800, 4935, 1890);
 
     lbl_path = anzeige(this);
@@ -121,4 +137,107 @@ void dlg_Dialog1::showEvent(QShowEvent* e) {
         move(r.topLeft());
     }
     OKButton->setFocus();
+}
+
+void dlg_Dialog1::anfangsort() {
+    // The lists start where the program was started, or the nearest place
+    // above it that still opens, nothing selected. This also runs during
+    // the main window's load: a place that does not answer in time is
+    // shown empty, without a message.
+    const QString start = m_wahl.zugang.startOrt();
+    if (!ortOeffnen(start, Weise::naechstes, false)) {
+        const QString laufwerk = dateisystem::laufwerkVon(start, txt_Drive1->wurzeln());
+        txt_Drive1->setzeLaufwerk(laufwerk, true);
+        txt_Dir1->zeigen(start, laufwerk, {});
+    }
+}
+
+void dlg_Dialog1::ereignisseVerbinden() {
+    connect(txt_Datei, &QLineEdit::textChanged, this, &dlg_Dialog1::zeige);
+    connect(txt_Drive1, &LaufwerkListe::geaendert, this, &dlg_Dialog1::laufwerkGeaendert);
+    connect(txt_Dir1, &VerzeichnisListe::geaendert, this, &dlg_Dialog1::verzeichnisGeaendert);
+    connect(txt_Dir1, &VerzeichnisListe::gewuenscht, this, [this](const QString& p) { ortOeffnen(p); });
+    connect(txt_File1, &DateiListe::geklickt, this, &dlg_Dialog1::dateiGeklickt);
+    connect(OKButton, &QPushButton::clicked, this, &dlg_Dialog1::okGeklickt);
+    connect(CancelButton, &QPushButton::clicked, this, &dlg_Dialog1::abbrechenGeklickt);
+}
+
+bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
+    dateisystem::Zugang& zugang = m_wahl.zugang;
+    const dateisystem::Pruefung antwort =
+        weise == Weise::naechstes ? zugang.naechstesOffenes(p) : zugang.pruefenMitFrist(p);
+    const QString ort = zugang.absolut(p);
+    if (antwort.art == dateisystem::Pruefung::offen) {
+        // The drive follows the place; the list's own change handler is not
+        // asked, the place is read already.
+        QString laufwerk = txt_Drive1->laufwerk();
+        if (!dateisystem::liegtUnter(antwort.ort, laufwerk)) {
+            laufwerk = dateisystem::laufwerkVon(antwort.ort, txt_Drive1->wurzeln());
+            txt_Drive1->setzeLaufwerk(laufwerk, true);
+        }
+        txt_Dir1->zeigen(antwort.ort, laufwerk, antwort.inhalt);
+        return true;
+    }
+    if (!meldung) return false;
+    if (antwort.art == dateisystem::Pruefung::keineAntwort) {
+        melden(QStringLiteral("Das Laufwerk \u201E%1\u201C antwortet nicht.")
+                   .arg(namen::anzeige(antwort.ort.isEmpty()
+                                           ? dateisystem::laufwerkVon(ort, txt_Drive1->wurzeln())
+                                           : antwort.ort)));
+    } else {
+        melden(QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
+               namen::anzeige(ort) + QLatin1Char('\n') + antwort.grund);
+    }
+    return false;
+}
+
+void dlg_Dialog1::melden(const QString& text) {
+    QMessageBox meldung(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    meldung.exec();
+}
+
+void dlg_Dialog1::zeige() {
+    lbl_path->setText(namen::anzeige(txt_File1->pfad()));
+    // A name taken from the list keeps its bytes while the box shows it
+    // unchanged; once edited, the box holds text.
+    if (!m_geklickt.isNull() && txt_Datei->text() != namen::anzeige(m_geklickt)) m_geklickt = QString();
+    const QString name = m_geklickt.isNull() ? txt_Datei->text() : m_geklickt;
+    dateiPfad = dateiPfadBilden(txt_Dir1->pfad(), name);
+    lbl_datei->setText(namen::anzeige(dateiPfad));
+}
+
+QString dlg_Dialog1::gezeigterPfad() const {
+    const QString gezeigt = lbl_datei->text();
+    return gezeigt == namen::anzeige(dateiPfad) ? dateiPfad : gezeigt;
+}
+
+void dlg_Dialog1::dateiGeklickt(const QString& name) {
+    m_geklickt = name;
+    const QString text = namen::anzeige(name);
+    // The same text again still composes, for the bytes behind it may differ.
+    if (txt_Datei->text() == text) zeige();
+    else txt_Datei->setText(text);
+}
+
+void dlg_Dialog1::laufwerkGeaendert(const QString& wurzel) {
+    // The drive is touched for the first time now: one that does not answer
+    // in time, or cannot be opened, leaves the lists where they were.
+    if (!ortOeffnen(wurzel)) txt_Drive1->zuruecknehmen();
+}
+
+void dlg_Dialog1::verzeichnisGeaendert() {
+    // The files come from the directory's one reading.
+    txt_File1->zeigen(txt_Dir1->pfad(), txt_Dir1->inhalt().dateien);
+    zeige();
+}
+
+void dlg_Dialog1::okGeklickt() {
+    m_wahl.dateiwahlMerken(*this);
+    emit okGedrueckt();  // the caller saves to dateiPfad before the dialog goes
+    accept();
+}
+
+void dlg_Dialog1::abbrechenGeklickt() {
+    m_wahl.dateiwahlMerken(*this);
+    reject();
 }

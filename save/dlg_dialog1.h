@@ -9,22 +9,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Dateiwahl;
-namespace dateisystem {
-class Zugang;
-}
 class LaufwerkListe;
 class VerzeichnisListe;
 class DateiListe;
 
 // The save dialog: drive, directory and file lists, the typed name, and the
 // composed path in the green label. Created for each opening, on the
-// choice and file system memory the program keeps (wahl); OK and Abbrechen
+// choice and file access the program keeps (wahl); OK and Abbrechen
 // remember the place reached there.
 class dlg_Dialog1 : public QDialog {
     Q_OBJECT
 public:
     explicit dlg_Dialog1(Dateiwahl& wahl, QWidget* eltern = nullptr);
 
+    // The composed path. Names keep the bytes the disk has; the label shows
+    // them as text, with a stand-in for bytes that are not.
     QString dateiPfad;
 
     QLabel* lbl_datei = nullptr;
@@ -39,8 +38,16 @@ public:
     QLineEdit* txt_Datei = nullptr;
 
     void zeige();
-    // Tells the user that a drive did not answer in time.
-    void keineAntwort(const QString& laufwerk);
+
+    // The one way the dialog goes to a place: through the program's file
+    // access, within its deadline. genau opens p itself; naechstes p or the
+    // nearest place above it that opens. The drive follows the place. On
+    // failure the lists stay and, if melden, the user is told why.
+    enum class Weise { genau, naechstes };
+    bool ortOeffnen(const QString& p, Weise weise = Weise::genau, bool melden = true);
+
+    // The exact path behind what lbl_datei shows.
+    QString gezeigterPfad() const;
 
 signals:
     // OK was pressed: the choice is remembered, the dialog still open.
@@ -50,15 +57,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void steuerelementeAnlegen(const QStringList& laufwerke, dateisystem::Zugang& zugang);
+    void steuerelementeAnlegen(const QStringList& laufwerke);
     void anfangsort();
     void ereignisseVerbinden();
 
     void laufwerkGeaendert(const QString& wurzel);
     void verzeichnisGeaendert();
-    void meldenNichtOffen(const QString& pfad, const QString& grund);
+    void dateiGeklickt(const QString& name);
+    void melden(const QString& text);
     void okGeklickt();
     void abbrechenGeklickt();
 
     Dateiwahl& m_wahl;
+    QString m_geklickt;  // the file last taken from the list, as the disk names it
 };

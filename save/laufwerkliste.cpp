@@ -2,9 +2,11 @@
 
 #include <QSignalBlocker>
 
+#include "save/namen.h"
+
 LaufwerkListe::LaufwerkListe(const QStringList& wurzeln, QWidget* eltern)
     : QComboBox(eltern), m_wurzeln(wurzeln) {
-    for (const QString& w : m_wurzeln) addItem(w, w);
+    for (const QString& w : m_wurzeln) addItem(namen::anzeige(w), w);
     m_bestaetigt = laufwerk();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         emit geaendert(laufwerk());
@@ -13,10 +15,16 @@ LaufwerkListe::LaufwerkListe(const QStringList& wurzeln, QWidget* eltern)
     });
 }
 
-bool LaufwerkListe::setzeLaufwerk(const QString& wurzel) {
+bool LaufwerkListe::setzeLaufwerk(const QString& wurzel, bool still) {
     const int i = findData(wurzel);
     if (i < 0) return false;
-    setCurrentIndex(i);
+    if (still) {
+        const QSignalBlocker ruhe(this);
+        setCurrentIndex(i);
+        m_bestaetigt = laufwerk();
+    } else {
+        setCurrentIndex(i);
+    }
     return true;
 }
 

@@ -13,9 +13,9 @@ public:
     QStringList wurzeln() const { return m_wurzeln; }
     QString laufwerk() const { return currentData().toString(); }
 
-    // Chooses the drive with root wurzel, firing geaendert when it changes.
-    // False when there is no such drive.
-    bool setzeLaufwerk(const QString& wurzel);
+    // Chooses the drive with root wurzel, firing geaendert when it changes
+    // (unless still: then it only shows it). False when there is no such drive.
+    bool setzeLaufwerk(const QString& wurzel, bool still = false);
 
     // Goes back to the drive before the change being handled, quietly.
     void zuruecknehmen();

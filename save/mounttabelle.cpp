@@ -1,11 +1,11 @@
 #include "save/mounttabelle.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <iterator>
 
 #include "save/dateisystem.h"
+#include "save/namen.h"
 
 namespace dateisystem {
 
@@ -56,17 +56,27 @@ QByteArray entschluesseln(const QByteArray& feld) {
 
 }  // namespace
 
-QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& immerZeigen) {
-    QStringList wurzeln{QStringLiteral("/")};
-    QStringList alle{QStringLiteral("/")};  // hidden ones too, for immerZeigen
+QStringList einhaengepunkte(const QByteArray& tabelle) {
+    QStringList alle{QStringLiteral("/")};
     for (const QByteArray& zeile : tabelle.split('\n')) {
         const QList<QByteArray> felder = zeile.simplified().split(' ');
         if (felder.size() < 3) continue;
-        const QString w = QDir::cleanPath(QFile::decodeName(entschluesseln(felder[1])));
-        if (!w.startsWith(QLatin1Char('/'))) continue;
-        alle << w;
-        if (zeigen(w, felder[2]) && !wurzeln.contains(w)) wurzeln << w;
+        const QString w = QDir::cleanPath(namen::ausBytes(entschluesseln(felder[1])));
+        if (w.startsWith(QLatin1Char('/'))) alle << w;
     }
+    return alle;
+}
+
+QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& immerZeigen) {
+    QStringList wurzeln{QStringLiteral("/")};
+    for (const QByteArray& zeile : tabelle.split('\n')) {
+        const QList<QByteArray> felder = zeile.simplified().split(' ');
+        if (felder.size() < 3) continue;
+        const QString w = QDir::cleanPath(namen::ausBytes(entschluesseln(felder[1])));
+        if (w.startsWith(QLatin1Char('/')) && zeigen(w, felder[2]) && !wurzeln.contains(w)) wurzeln << w;
+    }
+    // The hidden ones too, for immerZeigen.
+    const QStringList alle = einhaengepunkte(tabelle);
     for (const QString& ort : immerZeigen) {
         if (!ort.startsWith(QLatin1Char('/'))) continue;
         const QString w = laufwerkVon(QDir::cleanPath(ort), alle);

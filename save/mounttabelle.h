@@ -22,4 +22,7 @@ namespace dateisystem {
 // would hide it: the dialog must be able to show where it stands.
 QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& immerZeigen = {});
 
+// Every mount point of the table, hidden ones too, and the root.
+QStringList einhaengepunkte(const QByteArray& tabelle);
+
 }  // namespace dateisystem

@@ -19,3 +19,15 @@ QString schreibFehlerText(int nummer) {
     default: return QStringLiteral("Das Betriebssystem meldet Fehler Nr. %1.").arg(nummer);
     }
 }
+
+QString schreibFehlerGrund(int nummer, bool ordnerFehlt, bool zielIstOrdner, bool ordnerSchreibbar) {
+    if (ordnerFehlt) return QStringLiteral("Das Verzeichnis gibt es nicht.");
+    if (zielIstOrdner) return schreibFehlerText(EISDIR);
+    const bool verweigert = nummer == EACCES || nummer == EPERM || nummer == 0;
+    if (verweigert && !ordnerSchreibbar)
+        return QStringLiteral("Das Verzeichnis ist schreibgesch\u00FCtzt.");
+    // The directory is there, yet the name could not be made (/proc).
+    if (nummer == ENOENT)
+        return QStringLiteral("In diesem Verzeichnis lassen sich keine Dateien anlegen.");
+    return schreibFehlerText(nummer);
+}

@@ -1,19 +1,20 @@
 #include "save/verzeichnisliste.h"
 
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "save/dateisystem.h"
+#include "save/namen.h"
 
 namespace {
 constexpr int pfadRolle = Qt::UserRole;
 constexpr int tiefeRolle = Qt::UserRole + 1;
 constexpr int einzug = 12;  // pixels per level
 
-QListWidgetItem* eintrag(const QString& text, const QString& pfad, int tiefe, const QIcon& bild) {
-    auto* e = new QListWidgetItem(bild, text);
+// The entry shows the name as text; the path behind it keeps its bytes.
+QListWidgetItem* eintrag(const QString& name, const QString& pfad, int tiefe, const QIcon& bild) {
+    auto* e = new QListWidgetItem(bild, namen::anzeige(name));
     e->setData(pfadRolle, pfad);
     e->setData(tiefeRolle, tiefe);
     return e;
@@ -36,18 +37,12 @@ public:
 };
 }  // namespace
 
-VerzeichnisListe::VerzeichnisListe(dateisystem::Zugang& zugang, QWidget* eltern)
-    : QListWidget(eltern), m_zugang(zugang) {
+VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Einzug(this));
-    connect(this, &QListWidget::itemActivated, this, &VerzeichnisListe::eintragOeffnen);
-}
-
-dateisystem::Pruefung VerzeichnisListe::oeffnen(const QString& p, const QString& wurzel) {
-    const QString ziel = dateisystem::absolut(p);
-    dateisystem::Pruefung antwort = m_zugang.pruefenMitFrist(ziel);
-    if (antwort.art == dateisystem::Pruefung::offen) zeigen(ziel, wurzel, antwort.inhalt);
-    return antwort;
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* e) {
+        if (e) emit gewuenscht(e->data(pfadRolle).toString());
+    });
 }
 
 void VerzeichnisListe::zeigen(const QString& p, const QString& wurzel,
@@ -55,22 +50,11 @@ void VerzeichnisListe::zeigen(const QString& p, const QString& wurzel,
     const QString ziel = dateisystem::absolut(p);
     // Off the drive the way down can only start at the file system root.
     m_wurzel = dateisystem::liegtUnter(ziel, wurzel) ? wurzel : QStringLiteral("/");
-    const bool neu = ziel != m_pfad;
     m_pfad = ziel;
     m_inhalt = inhalt;
     auffuellen();
-    if (neu) emit geaendert();
-}
-
-bool VerzeichnisListe::setzePfad(const QString& p, QString* grund) {
-    const dateisystem::Pruefung antwort = oeffnen(p, m_wurzel);
-    if (antwort.art == dateisystem::Pruefung::offen) return true;
-    if (grund) {
-        *grund = antwort.art == dateisystem::Pruefung::keineAntwort
-                     ? QStringLiteral("Das Verzeichnis antwortet nicht.")
-                     : antwort.grund;
-    }
-    return false;
+    // Also for the same place: it was read anew, and the files follow.
+    emit geaendert();
 }
 
 void VerzeichnisListe::auffuellen() {
@@ -79,11 +63,11 @@ void VerzeichnisListe::auffuellen() {
 
     QStringList weg{m_pfad};
     while (weg.front() != m_wurzel && weg.front() != QLatin1String("/")) {
-        weg.prepend(QFileInfo(weg.front()).absolutePath());
+        weg.prepend(dateisystem::eltern(weg.front()));
     }
     const QIcon offen = style()->standardIcon(QStyle::SP_DirOpenIcon);
     for (int i = 0; i < weg.size(); ++i) {
-        const QString name = i == 0 ? weg[i] : QFileInfo(weg[i]).fileName();
+        const QString name = i == 0 ? weg[i] : weg[i].mid(weg[i].lastIndexOf(QLatin1Char('/')) + 1);
         addItem(eintrag(name, weg[i], i, offen));
     }
     setCurrentRow(count() - 1);
@@ -92,13 +76,4 @@ void VerzeichnisListe::auffuellen() {
     for (const QString& u : std::as_const(m_inhalt.verzeichnisse)) {
         addItem(eintrag(u, dateisystem::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
     }
-}
-
-void VerzeichnisListe::eintragOeffnen(QListWidgetItem* e) {
-    if (!e) return;
-    // The entry may be a mount point that does not answer: the list stays
-    // and says so.
-    const QString ziel = e->data(pfadRolle).toString();
-    QString grund;
-    if (!setzePfad(ziel, &grund)) emit nichtOffen(ziel, grund);
 }

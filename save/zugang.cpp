@@ -1,154 +1,331 @@
 #include "save/zugang.h"
 
-#include <QDir>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <utility>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
 
+#include "save/dateisystem.h"
+#include "save/helferprozess.h"
 #include "save/mounttabelle.h"
+#include "save/namen.h"
+#include "save/schreibfehler.h"
 
 namespace dateisystem {
 
-// The places whose check has not come back: a place below one of them
-// would only hang as well.
-class OffeneOrte {
-public:
-    bool haengt(const QString& p) const {
-        const std::lock_guard sperre(m_sperre);
-        for (const QString& o : m_orte) {
-            if (liegtUnter(p, o)) return true;
-        }
-        return false;
-    }
-    void dazu(const QString& p) {
-        const std::lock_guard sperre(m_sperre);
-        m_orte << p;
-    }
-    void weg(const QString& p) {
-        const std::lock_guard sperre(m_sperre);
-        m_orte.removeOne(p);
-    }
+using protokoll::Art;
+using protokoll::Nachricht;
 
-private:
-    mutable std::mutex m_sperre;
-    QStringList m_orte;
+// A helper that did not answer in time, and the place it hangs in: refused
+// until it gives any sign of life (or ends).
+struct Zugang::Verlassen {
+    std::unique_ptr<Helferprozess> helfer;
+    QString ort;
 };
 
 namespace {
 
-// One check, shared by the caller, who gives up at the deadline, and the
-// thread, which goes on until the file system answers.
-struct Pruefgang {
-    std::mutex sperre;
-    std::condition_variable fortschritt;
-    bool gelesen = false;  // the directory answered (or failed)
-    bool fertig = false;   // its links answered too
-    std::optional<QString> fehler;
-    Inhalt inhalt;
-};
+// The exit code of the wait's own wake-ups; any other code ended the loop
+// because the application is ending.
+constexpr int geweckt = 0x5A47;
 
-QString unlesbar() { return QStringLiteral("Das Verzeichnis kann nicht gelesen werden."); }
-
-void pruefen(const QString& p, const Zugang::Pruefer& pruefer,
-             const Zugang::LinkPruefer& linkZiel, Pruefgang& gang, OffeneOrte& offen) {
-    Lesung lesung;
-    try {
-        lesung.fehler = pruefer(p);
-        if (!lesung.fehler) lesung = eintraegeLesen(p);
-    } catch (...) {
-        lesung.fehler = unlesbar();
-    }
-    offen.weg(p);
-    {
-        const std::lock_guard sperre(gang.sperre);
-        gang.gelesen = true;
-        gang.fehler = lesung.fehler;
-        gang.inhalt = lesung.inhalt;
-        gang.fertig = lesung.fehler || lesung.links.isEmpty();
-    }
-    gang.fortschritt.notify_all();
-    if (lesung.fehler) return;
-
-    // One after the other: a link that hangs holds up the rest, and the
-    // caller's deadline leaves them all out together. All count as
-    // outstanding until examined, so that the next reading skips them at
-    // once; links an earlier reading still examines are skipped here.
-    QStringList eigene;
-    for (const QString& name : std::as_const(lesung.links)) {
-        const QString link = darin(p, name);
-        if (offen.haengt(link)) continue;
-        offen.dazu(link);
-        eigene << name;
-    }
-    for (const QString& name : std::as_const(eigene)) {
-        const QString link = darin(p, name);
-        Ziel ziel = Ziel::anderes;
-        try {
-            ziel = linkZiel(link);
-        } catch (...) {
-        }
-        offen.weg(link);
-        const std::lock_guard sperre(gang.sperre);
-        if (ziel == Ziel::verzeichnis) gang.inhalt.verzeichnisse << name;
-        if (ziel == Ziel::datei) gang.inhalt.dateien << name;
-    }
-    {
-        const std::lock_guard sperre(gang.sperre);
-        gang.fertig = true;
-    }
-    gang.fortschritt.notify_all();
+std::string bytes(const QString& s) {
+    const QByteArray b = namen::zuBytes(s);
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-}  // namespace
+QString text(const std::string& s) {
+    return namen::ausBytes(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+}
 
-Zugang::Zugang() : m_offen(std::make_shared<OffeneOrte>()) {}
+int zahl(const Nachricht& n, std::size_t i) {
+    return i < n.felder.size() ? std::atoi(n.felder[i].c_str()) : 0;
+}
 
-Zugang::~Zugang() = default;
+bool ja(const Nachricht& n, std::size_t i) { return i < n.felder.size() && n.felder[i] == "1"; }
 
-QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
-    QStringList immer{QDir::currentPath(), QDir::homePath()};
-    for (const QString& o : orte) {
-        if (!o.isEmpty()) immer << absolut(o);
+QString leseFehler(int nummer) {
+    switch (nummer) {
+    case ENOENT: return QStringLiteral("Das Verzeichnis gibt es nicht.");
+    case ENOTDIR: return QStringLiteral("Das ist kein Verzeichnis.");
+    case EACCES:
+    case EPERM: return QStringLiteral("Keine Berechtigung, das Verzeichnis zu lesen.");
+    default: return QStringLiteral("Das Verzeichnis kann nicht gelesen werden.");
     }
+}
+
+QString ohneHelfer() {
+    return QStringLiteral("Der Dateizugriff des Programms ist ausgefallen.");
+}
+
+QByteArray tabelleLesen(const QString& tabelle) {
     const QStringList dateien = tabelle.isEmpty()
                                     ? QStringList{QStringLiteral("/proc/self/mounts"),
                                                   QStringLiteral("/etc/mtab")}
                                     : QStringList{tabelle};
     for (const QString& name : dateien) {
         QFile f(name);
-        if (f.open(QIODevice::ReadOnly)) return laufwerkeAusTabelle(f.readAll(), immer);
+        if (f.open(QIODevice::ReadOnly)) return f.readAll();
     }
-    return laufwerkeAusTabelle({}, immer);
+    return {};
 }
 
-bool Zugang::ausstehend(const QString& p) const { return m_offen->haengt(absolut(p)); }
+}  // namespace
 
-Pruefung Zugang::pruefenMitFrist(const QString& p) {
-    const QString ort = absolut(p);
-    if (m_offen->haengt(ort)) return {Pruefung::keineAntwort, {}, {}};
+Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
+    m_umgebung.startOrt = dateisystem::absolut(m_umgebung.startOrt);
+    m_umgebung.heim = dateisystem::absolut(m_umgebung.heim);
+}
 
-    // The thread owns copies of everything it uses.
-    auto gang = std::make_shared<Pruefgang>();
-    m_offen->dazu(ort);
-    try {
-        std::thread([gang, offen = m_offen, ort, pr = pruefer, lz = linkZiel] {
-            pruefen(ort, pr, lz, *gang, *offen);
-        }).detach();
-    } catch (...) {
-        m_offen->weg(ort);
-        return {Pruefung::fehler, unlesbar(), {}};
+// Nothing is waited for: a helper still busy ends when its work returns,
+// or with the program.
+Zugang::~Zugang() = default;
+
+QString Zugang::absolut(const QString& p) const {
+    return dateisystem::absolut(p, m_umgebung.startOrt);
+}
+
+QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
+    QStringList immer{m_umgebung.startOrt, m_umgebung.heim};
+    for (const QString& o : orte) {
+        if (!o.isEmpty()) immer << absolut(o);
     }
+    return laufwerkeAusTabelle(tabelleLesen(tabelle), immer);
+}
 
-    std::unique_lock sperre(gang->sperre);
-    gang->fortschritt.wait_for(sperre, antwortFrist, [&] { return gang->fertig; });
-    if (!gang->gelesen) return {Pruefung::keineAntwort, {}, {}};
-    if (gang->fehler) return {Pruefung::fehler, *gang->fehler, {}};
-    Pruefung antwort{Pruefung::offen, {}, gang->inhalt};
-    sortieren(antwort.inhalt.verzeichnisse);
-    sortieren(antwort.inhalt.dateien);
+void Zugang::helferSetzen(const QStringList& befehl) {
+    m_umgebung.helfer = befehl;
+    if (m_helfer) m_helfer->schliessen();
+    m_helfer.reset();
+}
+
+pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0; }
+
+Helferprozess* Zugang::helfer() {
+    aufraeumen();
+    if (m_helfer && m_helfer->tot()) m_helfer.reset();
+    if (!m_helfer) m_helfer = Helferprozess::starten(m_umgebung.helfer);
+    return m_helfer.get();
+}
+
+void Zugang::aufraeumen() {
+    // Those that answered are let go; the processes end on their own.
+    std::erase_if(m_verlassen, [](const std::unique_ptr<Verlassen>& v) { return v->ort.isEmpty(); });
+}
+
+QStringList Zugang::meiden() const {
+    QStringList orte;
+    for (const auto& v : m_verlassen) {
+        if (!v->ort.isEmpty()) orte << v->ort;
+    }
+    return orte;
+}
+
+bool Zugang::ausstehend(const QString& p) const { return !totesOrtVon(absolut(p)).isEmpty(); }
+
+QString Zugang::totesOrtVon(const QString& ort) const {
+    for (const auto& v : m_verlassen) {
+        if (!v->ort.isEmpty() && liegtUnter(ort, v->ort)) return v->ort;
+    }
+    return {};
+}
+
+QString Zugang::totesOrt(const QString& p) const {
+    // Its mount, so that the parent, a sibling or another link into it is
+    // not waited for again. A path on the root's own mount stands for
+    // itself: the root does not hang while the program runs.
+    QStringList mounts = einhaengepunkte(tabelleLesen(tabelle));
+    const QString mount = laufwerkVon(p, mounts);
+    return mount == QLatin1String("/") ? p : mount;
+}
+
+Zugang::Ende Zugang::warten(Helferprozess& h, std::chrono::milliseconds stille,
+                            const std::function<bool(bool&)>& verarbeiten) {
+    QEventLoop schleife;
+    QTimer uhr;
+    uhr.setSingleShot(true);
+    uhr.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&uhr, &QTimer::timeout, &schleife, [&schleife] { schleife.exit(geweckt); });
+    QObject::connect(&h, &Helferprozess::angekommen, &schleife, [&schleife] { schleife.exit(geweckt); });
+    QDeadlineTimer frist(stille);
+    for (;;) {
+        bool fortschritt = false;
+        if (verarbeiten(fortschritt)) return Ende::fertig;
+        if (h.tot()) return Ende::tot;
+        if (fortschritt) frist.setRemainingTime(stille);
+        if (frist.hasExpired()) return Ende::frist;
+        uhr.start(static_cast<int>(std::max<qint64>(1, frist.remainingTime())));
+        // Paint, timers and the end of the program go on; what the user
+        // clicks meanwhile comes after.
+        if (schleife.exec(QEventLoop::ExcludeUserInputEvents) != geweckt) return Ende::abbruch;
+    }
+}
+
+QString Zugang::verlassen(const QString& zuletzt) {
+    auto v = std::make_unique<Verlassen>();
+    v->helfer = std::move(m_helfer);
+    v->ort = totesOrt(zuletzt);
+    // A write in progress hears that it is not wanted any more; the helper
+    // then removes its temporary file and ends, whenever its call returns.
+    v->helfer->senden({Art::verwerfen, {}});
+    v->helfer->schliessen();
+    Verlassen* roh = v.get();
+    QObject::connect(roh->helfer.get(), &Helferprozess::angekommen, roh->helfer.get(),
+                     [roh] { roh->ort.clear(); });
+    const QString ort = v->ort;
+    m_verlassen.push_back(std::move(v));
+    return ort;
+}
+
+Pruefung Zugang::pruefenMitFrist(const QString& p) { return oeffnen(p, false); }
+
+Pruefung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true); }
+
+Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
+    const QString ort = absolut(p);
+    if (ausstehend(ort)) return {Pruefung::keineAntwort, {}, totesOrtVon(ort), {}};
+    Helferprozess* h = helfer();
+    if (!h) return {Pruefung::fehler, ohneHelfer(), {}, {}};
+
+    Nachricht anfrage{Art::oeffnen, {bytes(ort), hinauf ? "1" : "0", hinauf ? bytes(m_umgebung.heim) : ""}};
+    for (const QString& m : meiden()) anfrage.felder.push_back(bytes(m));
+    h->senden(anfrage);
+
+    Pruefung antwort;
+    bool gelesen = false;   // the entries came
+    bool beendet = false;   // the answer is complete
+    QString zuletzt = ort;  // the last path the helper touched
+    QStringList offeneLinks;
+    const Ende ende = warten(*h, antwortFrist, [&](bool&) {
+        while (auto n = h->naechste()) {
+            switch (n->art) {
+            case Art::beruehrt:
+                if (!n->felder.empty()) zuletzt = text(n->felder[0]);
+                break;
+            case Art::haengt:
+                antwort = {Pruefung::keineAntwort, {}, n->felder.empty() ? ort : text(n->felder[0]), {}};
+                beendet = true;
+                break;
+            case Art::fehler:
+                antwort = {Pruefung::fehler, leseFehler(zahl(*n, 0)), {}, {}};
+                beendet = true;
+                break;
+            case Art::eintraege:
+                gelesen = true;
+                antwort.art = Pruefung::offen;
+                antwort.ort = n->felder.empty() ? ort : text(n->felder[0]);
+                for (std::size_t i = 1; i < n->felder.size(); ++i) {
+                    const std::string& e = n->felder[i];
+                    if (e.empty()) continue;
+                    const QString name = text(e.substr(1));
+                    if (e[0] == 'd') antwort.inhalt.verzeichnisse << name;
+                    else if (e[0] == 'f') antwort.inhalt.dateien << name;
+                    else offeneLinks << name;
+                }
+                break;
+            case Art::link:
+                if (n->felder.size() == 2) {
+                    const QString name = text(n->felder[0]);
+                    offeneLinks.removeOne(name);
+                    if (n->felder[1] == "d") antwort.inhalt.verzeichnisse << name;
+                    else if (n->felder[1] == "f") antwort.inhalt.dateien << name;
+                }
+                break;
+            case Art::fertig: beendet = true; break;
+            default: break;
+            }
+        }
+        return beendet;
+    });
+
+    if (ende != Ende::fertig) {
+        if (ende == Ende::tot) {
+            m_helfer.reset();
+            if (!gelesen) return {Pruefung::fehler, ohneHelfer(), {}, {}};
+        } else {
+            // Left behind where it hangs; what it read before is shown,
+            // the links it did not get to are left out.
+            const QString tot = verlassen(zuletzt);
+            if (!gelesen) return {Pruefung::keineAntwort, {}, tot, {}};
+        }
+    }
+    if (antwort.art == Pruefung::offen) {
+        sortieren(antwort.inhalt.verzeichnisse);
+        sortieren(antwort.inhalt.dateien);
+    }
     return antwort;
+}
+
+Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
+    const QString pfad = absolut(ziel);
+    const QString ordner = eltern(pfad);
+    if (ausstehend(ordner)) return {Speicherung::keineAntwort, {}};
+    Helferprozess* h = helfer();
+    if (!h) return {Speicherung::fehler, ohneHelfer()};
+
+    // A name of fixed length: one made from the target's could exceed the
+    // file system's limit where the target's own does not.
+    const QString zwischen = darin(ordner, QStringLiteral(".varnoth-%1.tmp")
+                                               .arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                    QLatin1Char('0')));
+    Nachricht anfrage{Art::schreiben,
+                      {bytes(pfad), bytes(zwischen), std::string(daten.constData(), static_cast<std::size_t>(daten.size()))}};
+    for (const QString& m : meiden()) anfrage.felder.push_back(bytes(m));
+    h->senden(anfrage);
+
+    Speicherung antwort{Speicherung::keineAntwort, {}};
+    bool umbenennen = false;  // the new file is taking the old one's place
+    bool beendet = false;
+    QString zuletzt = ordner;
+    const Ende ende = warten(*h, antwortFrist, [&](bool& fortschritt) {
+        while (auto n = h->naechste()) {
+            switch (n->art) {
+            case Art::beruehrt:
+                if (!n->felder.empty()) zuletzt = text(n->felder[0]);
+                fortschritt = true;
+                break;
+            case Art::fortschritt: fortschritt = true; break;
+            case Art::bereit:
+                umbenennen = true;
+                fortschritt = true;
+                h->senden({Art::umbenennen, {}});
+                break;
+            case Art::haengt: beendet = true; break;
+            case Art::fehler:
+                antwort = {Speicherung::fehler,
+                           schreibFehlerGrund(zahl(*n, 0), ja(*n, 1), ja(*n, 2), ja(*n, 3))};
+                beendet = true;
+                break;
+            case Art::fertig:
+                antwort = {Speicherung::gespeichert, {}};
+                beendet = true;
+                break;
+            default: break;
+            }
+        }
+        return beendet;
+    });
+    if (ende == Ende::fertig) return antwort;
+    if (ende == Ende::tot) {
+        // It ended mid-write: its temporary file is removed by the next one.
+        m_helfer.reset();
+        if (Helferprozess* neu = helfer()) {
+            neu->senden({Art::entfernen, {bytes(zwischen)}});
+            const Ende weg = warten(*neu, antwortFrist, [neu](bool&) {
+                bool fertig = false;
+                while (auto n = neu->naechste()) fertig = fertig || n->art == Art::fertig;
+                return fertig;
+            });
+            if (weg == Ende::frist || weg == Ende::abbruch) verlassen(ordner);
+        }
+        return {umbenennen ? Speicherung::ungewiss : Speicherung::fehler, ohneHelfer()};
+    }
+    verlassen(zuletzt);
+    return {umbenennen ? Speicherung::ungewiss : Speicherung::keineAntwort, {}};
 }
 
 }  // namespace dateisystem

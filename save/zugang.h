@@ -1,68 +1,112 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
+#include <sys/types.h>
 
-#include "save/dateisystem.h"
+#include "save/umgebung.h"
 #include "save/verzeichnisinhalt.h"
 
 namespace dateisystem {
 
-class OffeneOrte;
+class Helferprozess;
 
-// How long the dialog waits for a place to answer before it goes on
-// without it. The thread asking is left to finish whenever the mount
-// answers; it is never waited for again.
+// How long the program waits for the file system before it goes on without
+// it: for a place, from the request to the last link's answer; for a
+// write, between two signs of progress.
 inline constexpr std::chrono::milliseconds antwortFrist{2000};
 
 struct Pruefung {
     enum Art { offen, fehler, keineAntwort };
     Art art = offen;
     QString grund;   // why not, for fehler
-    Inhalt inhalt;   // what the place holds, for offen
+    QString ort;     // the place opened, for offen (the one asked for, or one above it);
+                     // the mount (or place) that does not answer, for keineAntwort
+    Inhalt inhalt;   // what it holds, for offen
 };
 
-// The save dialog's way to the file system, kept from one opening to the
-// next: which mount table names the drives, how a directory and a link's
-// target are checked, and which places have not answered yet.
+struct Speicherung {
+    enum Art {
+        gespeichert,
+        fehler,        // nothing changed on the medium; grund says why
+        keineAntwort,  // the medium did not answer: the picture is not saved
+        ungewiss,      // it stopped answering while the new file took the old one's place
+    };
+    Art art = gespeichert;
+    QString grund;
+};
+
+// The program's one way to the file system. Every call that touches a path
+// is made by a helper process and waited for with a deadline, while the
+// event loop keeps turning (without user input): a place that does not
+// answer in time is refused, the helper is left behind, and the next
+// request gets a new one. A mount whose check has not come back is refused
+// at once, every path on it, until the check answers.
+//
+// It also keeps where the program started (the dialog's first place) and
+// reads the mount table, which is the kernel's and cannot hang.
 class Zugang {
 public:
-    // Why a directory cannot be opened, in German; nullopt when it can.
-    using Pruefer = std::function<std::optional<QString>(const QString&)>;
-    // Where a symbolic link leads.
-    using LinkPruefer = std::function<Ziel(const QString&)>;
-
-    // The mount table to read; empty: /proc/self/mounts, else /etc/mtab.
-    QString tabelle;
-    // Both run on a thread of their own, never on the caller's.
-    Pruefer pruefer = &dateisystem::verzeichnisFehler;
-    LinkPruefer linkZiel = &linkZielStandard;
-
-    Zugang();
+    explicit Zugang(Umgebung umgebung = Umgebung::desProzesses());
     ~Zugang();
     Zugang(const Zugang&) = delete;
     Zugang& operator=(const Zugang&) = delete;
 
+    // The mount table to read; empty: /proc/self/mounts, else /etc/mtab.
+    QString tabelle;
+
+    const QString& startOrt() const { return m_umgebung.startOrt; }
+    // p made absolute against the start place.
+    QString absolut(const QString& p) const;
+
     // The drives of this machine (see laufwerkeAusTabelle), always with the
-    // drives of the working directory, of the home directory and of orte.
+    // drives of the start place, of the home directory and of orte.
     QStringList laufwerkWurzeln(const QStringList& orte = {}) const;
 
-    // Checks and reads the directory p on a thread of its own and waits at
-    // most antwortFrist: its symbolic links are followed within the same
-    // deadline, and those not answered by then are left out of the
-    // reading. A place whose check (or one of a place above it) is still
-    // outstanding is refused at once, without a new thread.
+    // Checks and reads the directory p: its entries as the directory names
+    // them, its links as what they lead to; links that do not answer by the
+    // deadline are left out.
     Pruefung pruefenMitFrist(const QString& p);
+    // The same for p or, where it cannot be opened, the nearest place above
+    // it that can, else the home directory. A place that does not answer
+    // ends the walk.
+    Pruefung naechstesOffenes(const QString& p);
 
-    // Whether a check of p or of a place above it has not come back yet.
+    // Writes daten to ziel, all or nothing: a temporary file beside it,
+    // then the new name.
+    Speicherung schreiben(const QString& ziel, const QByteArray& daten);
+
+    // Whether p lies on a mount (or below a place) whose check has not come
+    // back yet.
     bool ausstehend(const QString& p) const;
 
+    // The helper to start from now on; the running one is let go.
+    void helferSetzen(const QStringList& befehl);
+    // The running helper's process id, 0 for none (tests limit it).
+    pid_t helferKennung() const;
+
 private:
-    // Shared with the threads, which may outlive the Zugang.
-    std::shared_ptr<OffeneOrte> m_offen;
+    struct Verlassen;
+    enum class Ende { fertig, frist, tot, abbruch };
+
+    Helferprozess* helfer();
+    Pruefung oeffnen(const QString& p, bool hinauf);
+    Ende warten(Helferprozess& h, std::chrono::milliseconds stille, const std::function<bool(bool&)>& verarbeiten);
+    // Lets the running helper go; returns the place it hangs in.
+    QString verlassen(const QString& zuletzt);
+    // The place not answering that ort lies in, empty for none.
+    QString totesOrtVon(const QString& ort) const;
+    void aufraeumen();
+    QStringList meiden() const;
+    QString totesOrt(const QString& p) const;
+
+    Umgebung m_umgebung;
+    std::unique_ptr<Helferprozess> m_helfer;
+    std::vector<std::unique_ptr<Verlassen>> m_verlassen;
 };
 
 }  // namespace dateisystem

@@ -23,9 +23,10 @@ starten() {  # name, extra options...
 
 starten fuzz_zahl_lesen -dict=tests/fuzz/zahl.dict & zahl=$!
 starten fuzz_dateipfad & pfad=$!
+starten fuzz_namen & namen=$!
 
 fehler=0
-for paar in "fuzz_zahl_lesen:$zahl" "fuzz_dateipfad:$pfad"; do
+for paar in "fuzz_zahl_lesen:$zahl" "fuzz_dateipfad:$pfad" "fuzz_namen:$namen"; do
     name="${paar%%:*}"
     if wait "${paar##*:}"; then
         echo "$name: $(grep -m1 -o 'Done [0-9]* runs' "$dir/$name.log" || echo 'ok')"

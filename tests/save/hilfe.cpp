@@ -8,12 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <QHash>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include "save/dateisystem.h"
 #include "save/dlg_dialog1.h"
 #include "save/zugang.h"
 
@@ -89,66 +85,66 @@ QStringList inhalt(const QString& verzeichnis) {
     return QDir(verzeichnis).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-Arbeitsverzeichnis::Arbeitsverzeichnis(const QString& ort) : m_alt(QDir::currentPath()) {
-    EXPECT_TRUE(QDir::setCurrent(ort)) << ort.toStdString();
+dateisystem::Umgebung umgebung(const QString& ort) {
+    return {ort, QDir::homePath(), {QStringLiteral(VARNOTH_HELFER)}};
 }
 
-Arbeitsverzeichnis::~Arbeitsverzeichnis() { QDir::setCurrent(m_alt); }
+QString testhelfer() { return QStringLiteral(VARNOTH_TESTHELFER); }
 
-struct Haenger::Stand {
-    mutable std::mutex sperre;
-    std::condition_variable los;
-    bool frei = false;
-    QStringList orte;
-    QHash<QString, int> zahl;
-    int imGuiFaden = 0;
-    std::thread::id gui = std::this_thread::get_id();
+namespace {
+void schreiben(const QString& datei, const QByteArray& zeile, QIODevice::OpenMode art) {
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | art)) << datei.toStdString();
+    f.write(zeile);
+}
+}  // namespace
 
-    // Counts the call, then hangs if p is one of the places.
-    void anfragen(const QString& p) {
-        std::unique_lock l(sperre);
-        ++zahl[p];
-        if (std::this_thread::get_id() == gui) ++imGuiFaden;
-        bool haengt = false;
-        for (const QString& o : std::as_const(orte)) haengt = haengt || dateisystem::liegtUnter(p, o);
-        if (haengt) los.wait(l, [this] { return frei; });
-    }
-};
-
-Haenger::Haenger(dateisystem::Zugang& zugang) : m_stand(std::make_shared<Stand>()) {
-    zugang.pruefer = [stand = m_stand](const QString& p) {
-        stand->anfragen(p);
-        return dateisystem::verzeichnisFehler(p);
-    };
-    zugang.linkZiel = [stand = m_stand](const QString& link) {
-        stand->anfragen(link);
-        return dateisystem::linkZielStandard(link);
-    };
+Haenger::Haenger(dateisystem::Zugang& zugang) {
+    EXPECT_TRUE(m_steuer.isValid());
+    zugang.helferSetzen({testhelfer(), QStringLiteral("--steuer"), m_steuer.path()});
 }
 
 Haenger::~Haenger() { freigeben(); }
 
 void Haenger::haengen(const QString& ort) {
-    const std::lock_guard l(m_stand->sperre);
-    m_stand->orte << ort;
+    schreiben(m_steuer.filePath("haengen"), QFile::encodeName(ort) + '\n', QIODevice::Append);
 }
 
-void Haenger::freigeben() {
-    {
-        const std::lock_guard l(m_stand->sperre);
-        m_stand->frei = true;
-    }
-    m_stand->los.notify_all();
+void Haenger::sterben(const QString& ort) {
+    schreiben(m_steuer.filePath("sterben"), QFile::encodeName(ort) + '\n', QIODevice::Append);
 }
 
-int Haenger::aufrufe(const QString& pfad) const {
-    const std::lock_guard l(m_stand->sperre);
-    return m_stand->zahl.value(pfad);
+void Haenger::langsam(int ms) {
+    schreiben(m_steuer.filePath("langsam"), QByteArray::number(ms), QIODevice::Truncate);
 }
 
-int Haenger::aufrufeImGuiFaden() const {
-    const std::lock_guard l(m_stand->sperre);
-    return m_stand->imGuiFaden;
+void Haenger::zwischendateiHaengen() {
+    schreiben(m_steuer.filePath("haengenMuster"), "/.varnoth-", QIODevice::Truncate);
+}
+
+void Haenger::anlegenBeiBeruehrung(const QString& ort, const QString& datei) {
+    schreiben(m_steuer.filePath("anlegen"), QFile::encodeName(ort) + ' ' + QFile::encodeName(datei) + '\n',
+              QIODevice::Append);
+}
+
+void Haenger::freigeben() { schreiben(m_steuer.filePath("frei"), {}, QIODevice::Truncate); }
+
+QStringList Haenger::zeilen() const {
+    QFile f(m_steuer.filePath("aufrufe"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList z;
+    for (const QByteArray& zeile : f.readAll().split('\n')) z << QFile::decodeName(zeile);
+    return z;
+}
+
+int Haenger::aufrufe(const QString& pfad) const { return static_cast<int>(zeilen().count(pfad)); }
+
+int Haenger::starts() const { return static_cast<int>(zeilen().count(QStringLiteral("start"))); }
+
+int Haenger::verlassene() const {
+    int n = 0;
+    for (const QString& z : zeilen()) n += z.startsWith(QLatin1String("verlassen ")) ? 1 : 0;
+    return n;
 }
 
 }  // namespace hilfe

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "save/umgebung.h"
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -41,23 +43,17 @@ void anlegen(const QString& wurzel, const QStringList& namen);
 // The entries of a directory, hidden ones included.
 QStringList inhalt(const QString& verzeichnis);
 
-// Makes ort the working directory while it lives.
-class Arbeitsverzeichnis {
-public:
-    explicit Arbeitsverzeichnis(const QString& ort);
-    ~Arbeitsverzeichnis();
-    Arbeitsverzeichnis(const Arbeitsverzeichnis&) = delete;
-    Arbeitsverzeichnis& operator=(const Arbeitsverzeichnis&) = delete;
+// Where a test's program stands: start place ort, the real file helper.
+dateisystem::Umgebung umgebung(const QString& ort);
 
-private:
-    QString m_alt;
-};
+// The path of the test file helper (see testhelfer.cpp).
+QString testhelfer();
 
-// Puts into a Zugang a directory check and a link check that do not come
-// back for anything at or below the places given to haengen until
-// freigeben (at the latest when the Haenger goes); all else is checked as
-// usual. Both count their calls per path, and the calls made on the thread
-// that created the Haenger (the GUI thread), which should be none.
+// Puts into a Zugang the test file helper, with a control folder of its
+// own: a touch of a path at or below a place given to haengen does not come
+// back until freigeben (at the latest when the Haenger goes), one below a
+// place given to sterben ends the helper, and langsam makes each touch take
+// its time. Every touch of every helper started so is counted by path.
 class Haenger {
 public:
     explicit Haenger(dateisystem::Zugang& zugang);
@@ -66,14 +62,22 @@ public:
     Haenger& operator=(const Haenger&) = delete;
 
     void haengen(const QString& ort);
+    void sterben(const QString& ort);
+    void langsam(int ms);
+    // A write's temporary file hangs at its first touch after it was made.
+    void zwischendateiHaengen();
+    // Touching a path at or below ort creates the empty file datei.
+    void anlegenBeiBeruehrung(const QString& ort, const QString& datei);
     void freigeben();
     int aufrufe(const QString& pfad) const;
-    int aufrufeImGuiFaden() const;
-
-    struct Stand;  // shared with the checks' threads, which may outlive it
+    // Helpers started, and those told to let go while they hung.
+    int starts() const;
+    int verlassene() const;
+    QString steuerOrt() const { return m_steuer.path(); }
 
 private:
-    std::shared_ptr<Stand> m_stand;
+    QStringList zeilen() const;
+    QTemporaryDir m_steuer;
 };
 
 }  // namespace hilfe

@@ -59,30 +59,24 @@ INSTANTIATE_TEST_SUITE_P(Faelle, SchreibFehlerText, ::testing::ValuesIn(textFael
 
 // --- Real writes -------------------------------------------------------------------
 
-// Files this process writes may grow to `bytes` while it lives; beyond, a
-// write fails with EFBIG instead of the signal ending the process.
+// Files the helper process pid writes may grow to `bytes` while this
+// lives; beyond, a write fails with EFBIG (the helper ignores the signal).
 class Groessengrenze {
 public:
-    explicit Groessengrenze(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_alt);
-        rlimit neu = m_alt;
-        neu.rlim_cur = bytes;
-        m_gesetzt = ::setrlimit(RLIMIT_FSIZE, &neu) == 0;
-        struct sigaction ignorieren {};
-        ignorieren.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignorieren, &m_signal);
+    Groessengrenze(pid_t pid, rlim_t bytes) : m_pid(pid) {
+        rlimit neu{bytes, RLIM_INFINITY};
+        m_gesetzt = pid > 0 && ::prlimit(pid, RLIMIT_FSIZE, &neu, &m_alt) == 0;
     }
     ~Groessengrenze() {
-        ::setrlimit(RLIMIT_FSIZE, &m_alt);
-        ::sigaction(SIGXFSZ, &m_signal, nullptr);
+        if (m_gesetzt) ::prlimit(m_pid, RLIMIT_FSIZE, &m_alt, nullptr);
     }
     Groessengrenze(const Groessengrenze&) = delete;
     Groessengrenze& operator=(const Groessengrenze&) = delete;
     bool gesetzt() const { return m_gesetzt; }
 
 private:
+    pid_t m_pid;
     rlimit m_alt{};
-    struct sigaction m_signal {};
     bool m_gesetzt = false;
 };
 
@@ -96,13 +90,21 @@ protected:
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
+    // What bitmapSchreiben says went wrong; nullopt when it was saved.
+    std::optional<QString> schreiben(const QImage& bild, const QString& ziel) {
+        const dateisystem::Speicherung s = bitmapSchreiben(m_zugang, bild, ziel);
+        if (s.art == dateisystem::Speicherung::gespeichert) return std::nullopt;
+        EXPECT_EQ(s.art, dateisystem::Speicherung::fehler);
+        return s.grund;
+    }
     QTemporaryDir m_tmp;
     QImage m_bild{64, 48, QImage::Format_RGB32};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };
 
 TEST_F(BitmapSchreiben, SchreibtEinLesbaresBitmapUndErsetztEinAltes) {
     hilfe::anlegen(ort(), {"Bild.BMP"});
-    ASSERT_FALSE(bitmapSchreiben(m_bild, ort("Bild.BMP")).has_value());
+    ASSERT_FALSE(schreiben(m_bild, ort("Bild.BMP")).has_value());
     QFile datei(ort("Bild.BMP"));
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     EXPECT_EQ(datei.read(2), QByteArray("BM"));
@@ -114,7 +116,7 @@ TEST_F(BitmapSchreiben, SchreibtEinLesbaresBitmapUndErsetztEinAltes) {
 }
 
 TEST_F(BitmapSchreiben, LeeresBild) {
-    EXPECT_EQ(bitmapSchreiben(QImage(), ort("Bild.BMP")), QStringLiteral("Das Bild ist leer."));
+    EXPECT_EQ(schreiben(QImage(), ort("Bild.BMP")), QStringLiteral("Das Bild ist leer."));
     EXPECT_TRUE(hilfe::inhalt(ort()).isEmpty());
 }
 
@@ -122,9 +124,10 @@ TEST_F(BitmapSchreiben, LeeresBild) {
 TEST_F(BitmapSchreiben, ZuGrossFuerDieGrenze) {
     std::optional<QString> grund;
     {
-        const Groessengrenze grenze(1024);
+        ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, dateisystem::Pruefung::offen);
+        const Groessengrenze grenze(m_zugang.helferKennung(), 1024);
         ASSERT_TRUE(grenze.gesetzt());
-        grund = bitmapSchreiben(m_bild, ort("Bild.BMP"));
+        grund = schreiben(m_bild, ort("Bild.BMP"));
     }
     EXPECT_EQ(grund, QString::fromUtf8("Die Datei wird zu groß für den Datenträger."));
     EXPECT_TRUE(hilfe::inhalt(ort()).isEmpty());  // no part left behind
@@ -149,7 +152,7 @@ TEST_P(Fehlschlaege, SagenDenGrundAufDeutschUndHinterlassenNichts) {
     QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::ExeOwner);
     const QStringList vorher = hilfe::inhalt(ort());
 
-    const std::optional<QString> grund = bitmapSchreiben(m_bild, f.ziel(ort()));
+    const std::optional<QString> grund = schreiben(m_bild, f.ziel(ort()));
     QFile::setPermissions(ort("nurlesen"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_EQ(grund, QString::fromUtf8(f.grund));

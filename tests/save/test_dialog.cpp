@@ -38,7 +38,7 @@ void PrintTo(const Platz& p, std::ostream* os) { *os << p.name; }
 // A dialog on a choice of its own, as each opening gets.
 class SpeicherDialog : public ::testing::Test {
 protected:
-    Dateiwahl m_wahl;
+    Dateiwahl m_wahl{hilfe::umgebung(QDir::tempPath())};
     dlg_Dialog1 m_d{m_wahl};
 };
 
@@ -203,7 +203,7 @@ protected:
         hilfe::anlegen(m_tmp.path(), {"a/", ".versteckt/", "B.c/", "B.c/innen.txt", "x.txt",
                                       ".hidden", "Y.png"});
         m_d.show();
-        ASSERT_TRUE(m_d.txt_Dir1->setzePfad(ort()));
+        ASSERT_TRUE(m_d.ortOeffnen(ort()));
     }
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
@@ -222,7 +222,7 @@ protected:
     int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
 
     QTemporaryDir m_tmp;
-    Dateiwahl m_wahl;
+    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
     dlg_Dialog1 m_d{m_wahl};
 };
 
@@ -365,7 +365,7 @@ TEST_F(DialogListen, AbbrechenMerktDieWahlAuch) {
 
 class Laufwerke : public ::testing::Test {
 protected:
-    dateisystem::Zugang m_zugang;
+    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
     LaufwerkListe m_liste{m_zugang.laufwerkWurzeln()};
 };
 
@@ -380,18 +380,16 @@ TEST_F(Laufwerke, WurzelnDerLesbarenDatentraeger) {
     }
 }
 
-// Started elsewhere: the dialog opens on the working directory.
+// Started elsewhere: the dialog opens where the program was started.
 class ImArbeitsverzeichnis : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         hilfe::anlegen(m_tmp.path(), {"eins.txt"});
-        m_ort.emplace(m_tmp.path());
         m_d.emplace(m_wahl);
     }
     QTemporaryDir m_tmp;
-    Dateiwahl m_wahl;
-    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
     std::optional<dlg_Dialog1> m_d;
 };
 

@@ -180,7 +180,6 @@ protected:
         m_tabelle.flush();
         m_wahl.zugang.tabelle = m_tabelle.fileName();
         m_haenger.haengen(haengend);
-        m_ort.emplace(m_tmp.path());
         m_d.emplace(m_wahl);
     }
     QString ort(const QString& name = {}) const {
@@ -201,9 +200,8 @@ protected:
     // Below /tmp, so that the drives sort as written here.
     QTemporaryDir m_tmp{QStringLiteral("/tmp/varnoth-XXXXXX")};
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl;
+    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
     hilfe::Haenger m_haenger{m_wahl.zugang};
-    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
     std::optional<dlg_Dialog1> m_d;
 };
 
@@ -215,7 +213,6 @@ TEST_F(HaengendesLaufwerk, ListeUndStartBeruehrenEsNicht) {
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
     EXPECT_EQ(m_haenger.aufrufe(haengend), 0);
     EXPECT_EQ(m_haenger.aufrufe(ort()), 1);
-    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
 }
 
 TEST_F(HaengendesLaufwerk, WahlMeldetNachDerFristUndLaesstDieListen) {
@@ -246,7 +243,6 @@ TEST_F(HaengendesLaufwerk, WahlMeldetNachDerFristUndLaesstDieListen) {
     hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort("unter"));
     EXPECT_LT(uhr.elapsed(), 1500);
-    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
 }
 
 TEST_F(HaengendesLaufwerk, WiederholteWahlWirdSofortAbgewiesenBisDiePruefungAntwortet) {
@@ -272,26 +268,25 @@ TEST_F(HaengendesLaufwerk, WiederholteWahlWirdSofortAbgewiesenBisDiePruefungAntw
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
     EXPECT_EQ(verzeichnisse(), vorher);
 
-    // Below it nothing is asked either.
-    QString grund;
+    // Below it nothing is asked either, and it is the same message.
     uhr.restart();
-    EXPECT_FALSE(m_d->txt_Dir1->setzePfad(netz + "/drin", &grund));
+    EXPECT_FALSE(m_d->ortOeffnen(netz + "/drin"));
     EXPECT_LT(uhr.elapsed(), 500);
-    EXPECT_EQ(grund, QStringLiteral("Das Verzeichnis antwortet nicht."));
+    EXPECT_EQ(meldungen.texte.size(), 3);
+    EXPECT_EQ(meldungen.texte.back(), antwortetNicht(netz));
     EXPECT_EQ(m_haenger.aufrufe(netz + "/drin"), 0);
 
     // Once the mount answers, the drive opens again.
     m_haenger.freigeben();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(netz); }, 5000));
     waehlen(netz);
-    EXPECT_EQ(meldungen.texte.size(), 2);
+    EXPECT_EQ(meldungen.texte.size(), 3);
     EXPECT_EQ(m_haenger.aufrufe(netz), 2);
     EXPECT_EQ(m_d->txt_Drive1->laufwerk(), netz);
     EXPECT_EQ(m_d->txt_Dir1->pfad(), netz);
     EXPECT_EQ(verzeichnisse(), (QStringList{netz, "drin"}));
     EXPECT_EQ(m_d->txt_File1->count(), 1);
     EXPECT_EQ(m_d->txt_File1->item(0)->text(), QStringLiteral("bild.bmp"));
-    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
 }
 
 TEST_F(HaengendesLaufwerk, VerzeichnisDasNichtAntwortetMeldetUndBleibt) {
@@ -300,9 +295,7 @@ TEST_F(HaengendesLaufwerk, VerzeichnisDasNichtAntwortetMeldetUndBleibt) {
     hilfe::Meldungen meldungen;
     hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
     ASSERT_EQ(meldungen.texte.size(), 1);
-    EXPECT_EQ(meldungen.texte[0],
-              QString::fromUtf8("Das Verzeichnis kann nicht geöffnet werden:\n") + ort("unter") +
-                  QString::fromUtf8("\nDas Verzeichnis antwortet nicht."));
+    EXPECT_EQ(meldungen.texte[0], antwortetNicht(ort("unter")));
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
     EXPECT_EQ(m_d->txt_File1->pfad(), ort());
     EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
@@ -326,6 +319,33 @@ TEST_F(HaengendesLaufwerk, GemerkterOrtDerNichtAntwortetBleibtBeimStart) {
     EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
 }
 
+// The drive answers, only the remembered directory on it does not: the
+// restore goes into the directory itself, so that is what is waited for
+// and told, and the dialog stays at its start.
+TEST_F(HaengendesLaufwerk, GemerkterOrdnerDerNichtAntwortetAufAntwortendemLaufwerk) {
+    m_haenger.haengen(ort("unter"));
+    m_wahl.laufwerk = QStringLiteral("/");
+    m_wahl.pfad = ort("unter");
+    m_wahl.dateiIndex = 0;
+    hilfe::Meldungen meldungen;
+    QElapsedTimer uhr;
+    uhr.start();
+    m_wahl.dateiwahlHerstellen(*m_d);
+    EXPECT_GE(uhr.elapsed(), 1900);
+    EXPECT_EQ(meldungen.texte, QStringList{antwortetNicht(ort("unter"))});
+    EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
+    EXPECT_EQ(m_d->txt_File1->index(), -1);
+
+    // The next opening's restore is refused at once, with the same message.
+    m_d.emplace(m_wahl);
+    uhr.restart();
+    m_wahl.dateiwahlHerstellen(*m_d);
+    EXPECT_LT(uhr.elapsed(), 500);
+    EXPECT_EQ(meldungen.texte, (QStringList{antwortetNicht(ort("unter")), antwortetNicht(ort("unter"))}));
+    EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
+}
+
 // The remembered place's drive is listed although the rule hides it (here:
 // below /run), so the next opening can go back there.
 class GemerkterOrt : public ::testing::Test {
@@ -337,7 +357,7 @@ protected:
         m_wahl.zugang.tabelle = m_tabelle.fileName();
     }
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl;
+    Dateiwahl m_wahl{hilfe::umgebung(QDir::tempPath())};
     std::optional<dlg_Dialog1> m_d;
 };
 

@@ -1,6 +1,6 @@
-// The dialog reads a directory once, on a thread, within the deadline: plain
-// entries without touching any target, links followed there, and those whose
-// target does not answer left out, also at start-up.
+// The dialog reads a directory once, through the file helper, within the
+// deadline: plain entries without touching any target, links followed there,
+// and those whose target does not answer left out, also at start-up.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,7 +45,7 @@ protected:
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
     QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang;
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };
 
 TEST_F(Lesen, OrdnetJedenEintragEin) {
@@ -68,7 +68,7 @@ TEST_F(Lesen, SagtWarumNicht) {
 
 // --- Links into a mount that does not answer ---------------------------------
 
-// The working directory holds links; three lead into a mount that hangs.
+// The start place holds links; three lead into a mount that hangs.
 class HaengendeVerweise : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,11 +78,13 @@ protected:
         hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt"});
         ASSERT_TRUE(QFile::link(draussen("ziel"), ort("a_gut")));
         ASSERT_TRUE(QFile::link(draussen("datei.txt"), ort("b_datei")));
-        for (const char* n : {"netz1", "netz2", "netz3"}) {
-            ASSERT_TRUE(QFile::link(draussen("weit"), ort(n)));
-            m_haenger.haengen(ort(n));
-        }
-        m_ort.emplace(m_tmp.path());
+        for (const char* n : {"netz1", "netz2", "netz3"}) ASSERT_TRUE(QFile::link(draussen("weit"), ort(n)));
+        // "weit" is a network share of its own.
+        ASSERT_TRUE(m_tabelle.open());
+        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/weit " + draussen("weit").toUtf8() + " nfs4 rw 0 0\n");
+        m_tabelle.flush();
+        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_haenger.haengen(draussen("weit"));
     }
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
@@ -90,9 +92,9 @@ protected:
     QString draussen(const QString& name) const { return m_draussen.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir m_tmp, m_draussen;
-    Dateiwahl m_wahl;
+    QTemporaryFile m_tabelle;
+    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
     hilfe::Haenger m_haenger{m_wahl.zugang};
-    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
     std::optional<dlg_Dialog1> m_d;
 };
 
@@ -110,12 +112,11 @@ TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
     EXPECT_EQ(namen(m_d->txt_Dir1, weg), (QStringList{"a_gut", "unter"}));
     EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
     EXPECT_EQ(m_d->lbl_datei->text(), ort("Unbekannt.BMP"));
-    // The mount was asked on the check's thread only, once at most per link.
-    EXPECT_EQ(m_haenger.aufrufe(ort("netz1")), 1);
-    EXPECT_LE(m_haenger.aufrufe(ort("netz2")), 1);
-    EXPECT_LE(m_haenger.aufrufe(ort("netz3")), 1);
+    // The share was asked once, by the helper; the mount is now refused.
+    EXPECT_EQ(m_haenger.aufrufe(draussen("weit")), 1);
     EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 1);
-    EXPECT_EQ(m_haenger.aufrufeImGuiFaden(), 0);
+    EXPECT_TRUE(m_wahl.zugang.ausstehend(draussen("weit/tiefer")));
+    EXPECT_FALSE(m_wahl.zugang.ausstehend(ort()));
 }
 
 TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
@@ -128,28 +129,26 @@ TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
     EXPECT_LT(uhr.elapsed(), 500);
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"a_gut", "unter"}));
     EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
-    EXPECT_EQ(m_haenger.aufrufe(ort("netz1")), 1);
-    EXPECT_LE(m_haenger.aufrufe(ort("netz2")), 1);
-    EXPECT_LE(m_haenger.aufrufe(ort("netz3")), 1);
+    // Every link into the share is left out without a touch of it.
+    EXPECT_EQ(m_haenger.aufrufe(draussen("weit")), 1);
     EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 2);
 }
 
 TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
     m_d.emplace(m_wahl);
     m_haenger.freigeben();
-    for (const char* n : {"netz1", "netz2", "netz3"})
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(ort(n)); }, 5000)) << n;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(draussen("weit")); }, 5000));
 
-    ASSERT_TRUE(m_d->txt_Dir1->setzePfad(ort("unter")));
-    ASSERT_TRUE(m_d->txt_Dir1->setzePfad(ort()));
+    ASSERT_TRUE(m_d->ortOeffnen(ort("unter")));
+    ASSERT_TRUE(m_d->ortOeffnen(ort()));
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 5),
               (QStringList{"a_gut", "netz1", "netz2", "netz3", "unter"}));
 }
 
 // --- The lists show what the check read ---------------------------------------
 
-// A link's check adds a file to the directory after it was read: a second
-// reading on the GUI thread would list it.
+// A link's check adds files to the directory after it was read: a second
+// reading would list them.
 class EinmalGelesen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,13 +159,10 @@ protected:
         m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
         m_tabelle.flush();
         m_wahl.zugang.tabelle = m_tabelle.fileName();
-        m_wahl.zugang.linkZiel = [netz = ort("netz")](const QString& link) {
-            QFile spaet(netz + "/spaet.txt");
-            if (spaet.open(QIODevice::WriteOnly)) spaet.close();
-            QDir(netz).mkdir(QStringLiteral("spaet"));
-            return dateisystem::linkZielStandard(link);
-        };
-        m_ort.emplace(m_tmp.path());
+        // While the helper follows the link, two files appear beside it: a
+        // second reading would list them.
+        m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.txt"));
+        m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.bmp"));
         m_d.emplace(m_wahl);
     }
     QString ort(const QString& name = {}) const {
@@ -175,8 +171,8 @@ protected:
 
     QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl;
-    std::optional<hilfe::Arbeitsverzeichnis> m_ort;
+    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
+    hilfe::Haenger m_haenger{m_wahl.zugang};
     std::optional<dlg_Dialog1> m_d;
 };
 
@@ -191,7 +187,7 @@ TEST_F(EinmalGelesen, LaufwerkWahl) {
 TEST_F(EinmalGelesen, VerzeichnisWahl) {
     hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
     ASSERT_EQ(m_d->txt_Dir1->pfad(), ort("netz"));
-    ASSERT_TRUE(QFileInfo::exists(ort("netz/spaet")));
+    ASSERT_TRUE(QFileInfo::exists(ort("netz/spaet.bmp")));
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"drin", "verweis"}));
     EXPECT_EQ(namen(m_d->txt_File1), QStringList{"bild.bmp"});
 }

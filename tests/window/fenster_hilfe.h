@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "control/haupt_mod.h"
 #include "mainwindow/zorbel2.h"
+#include "tests/save/hilfe.h"
 
 // Drives the real main window the way a user would.
 namespace hilfe {
@@ -88,7 +90,10 @@ protected:
     void mausZiehen(QPoint p, Qt::MouseButtons knoepfe);
     void mausLos(QPoint p, Qt::MouseButton knopf);
 
-    haupt_mod::Programm programm;
+    // Where the program was started: a fresh folder, so the save dialog's
+    // first place is known.
+    QTemporaryDir m_start;
+    haupt_mod::Programm programm{hilfe::umgebung(m_start.path())};
     // The message boxes the start-up showed (the small-screen warning).
     QList<Beantworter::Box> startMeldungen;
 };

@@ -1,7 +1,6 @@
 #include "tests/window/programm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -11,19 +10,6 @@
 #include "tests/save/hilfe.h"
 #include "mainwindow/zorbel2.h"
 #include "save/dlg_dialog1.h"
-
-void MitProgramm::SetUp() {
-    ASSERT_TRUE(m_tmp.isValid());
-    m_alterOrt = QDir::currentPath();
-    // Before Main(): the load takes the save dialog's first place from it.
-    ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
-    MitFenster::SetUp();
-}
-
-void MitProgramm::TearDown() {
-    MitFenster::TearDown();
-    QDir::setCurrent(m_alterOrt);
-}
 
 void MitProgramm::bildMalen() {
     programm.neustart();
@@ -41,7 +27,7 @@ void MitProgramm::speichernMit(std::function<void(dlg_Dialog1*)> tun) {
 }
 
 QString MitProgramm::ort(const QString& name) const {
-    return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    return name.isEmpty() ? m_start.path() : m_start.path() + QLatin1Char('/') + name;
 }
 
 bool MitProgramm::dialogLebt() {

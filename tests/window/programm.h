@@ -8,12 +8,10 @@
 
 class dlg_Dialog1;
 
-// The window fixture, with the program started in a fresh temporary
-// working directory (so the save dialog's first place is known).
+// The window fixture, for saving: the program was started in a fresh
+// temporary folder.
 class MitProgramm : public hilfe::MitFenster {
 protected:
-    void SetUp() override;
-    void TearDown() override;
 
     // Plots a few batches so the canvas holds a picture, then stops.
     void bildMalen();
@@ -23,7 +21,4 @@ protected:
     QString ort(const QString& name = {}) const;
     // Whether a save dialog exists anywhere (it is made for each opening).
     static bool dialogLebt();
-
-    QTemporaryDir m_tmp;
-    QString m_alterOrt;
 };

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <csignal>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -58,7 +59,7 @@ TEST_F(BildSpeichern, OkSchreibtDieLeinwandOhneRahmenAlsBitmap) {
     hilfe::Meldungen meldungen;
     QString gezeigt;
     speichernMit([&](dlg_Dialog1* d) {
-        d->txt_Dir1->setzePfad(ort());
+        d->ortOeffnen(ort());
         d->txt_Datei->setText(QStringLiteral("Bild"));
         gezeigt = d->lbl_datei->text();
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
@@ -150,24 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unter diesem Namen gibt es schon ein Verzeichnis."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Stands for a full disk: writes past a few kilobytes fail, for root too.
+// Stands for a full disk: writes of the file helper pid past a few
+// kilobytes fail, for root too (the helper takes the signal for an error).
 class Dateigroessengrenze {
 public:
-    explicit Dateigroessengrenze(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_alt);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit neu = m_alt;
-        neu.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &neu);
+    Dateigroessengrenze(pid_t pid, rlim_t bytes) : m_pid(pid) {
+        rlimit neu{bytes, RLIM_INFINITY};
+        m_gesetzt = pid > 0 && ::prlimit(pid, RLIMIT_FSIZE, &neu, &m_alt) == 0;
+        EXPECT_TRUE(m_gesetzt);
     }
     ~Dateigroessengrenze() {
-        setrlimit(RLIMIT_FSIZE, &m_alt);
-        std::signal(SIGXFSZ, m_signal);
+        if (m_gesetzt) ::prlimit(m_pid, RLIMIT_FSIZE, &m_alt, nullptr);
     }
 
 private:
+    pid_t m_pid;
     rlimit m_alt{};
-    void (*m_signal)(int) = nullptr;
+    bool m_gesetzt = false;
 };
 
 TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
@@ -180,7 +180,7 @@ TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
     hilfe::Meldungen meldungen;
     const QString ziel = ort("Bild.BMP");
     {
-        Dateigroessengrenze grenze(4096);
+        Dateigroessengrenze grenze(programm.dateiwahl.zugang.helferKennung(), 4096);
         speichernNach(ziel);
     }
     ASSERT_EQ(meldungen.texte.size(), 1);
@@ -199,7 +199,7 @@ TEST_F(BildSpeichern, FehlschlagBeiOkSchliesstTrotzdemUndMerkt) {
     hilfe::anlegen(ort(), {"unter/"});
     hilfe::Meldungen meldungen;
     speichernMit([&](dlg_Dialog1* d) {
-        d->txt_Dir1->setzePfad(ort("unter"));
+        d->ortOeffnen(ort("unter"));
         d->txt_Datei->setText(QStringLiteral("fehlt/Bild"));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
@@ -209,6 +209,56 @@ TEST_F(BildSpeichern, FehlschlagBeiOkSchliesstTrotzdemUndMerkt) {
     EXPECT_FALSE(dialogLebt());
     EXPECT_EQ(programm.dateiwahl.pfad, ort("unter"));
     EXPECT_TRUE(hilfe::inhalt(ort("unter")).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The medium stops answering while the picture is written: the window keeps
+// turning, the message says the picture was not saved, the dialog closes,
+// the canvas keeps the picture, and the write that comes back late leaves
+// nothing behind.
+TEST_F(BildSpeichern, DatentraegerDerNichtAntwortetVerliertNichts) {
+    markieren();
+    hilfe::Haenger haenger(programm.dateiwahl.zugang);
+    haenger.zwischendateiHaengen();
+    hilfe::Meldungen meldungen;
+    int takte = 0;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [&takte] { ++takte; });
+    takt.start(10);
+    QElapsedTimer uhr;
+    uhr.start();
+    speichernMit([&](dlg_Dialog1* d) {
+        d->ortOeffnen(ort());
+        d->txt_Datei->setText(QStringLiteral("Bild"));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    const qint64 ms = uhr.elapsed();
+    takt.stop();
+
+    EXPECT_EQ(meldungen.texte,
+              QStringList{kopf + ort("Bild.BMP") +
+                          QString::fromUtf8("\nDer Datenträger antwortet nicht. Das Bild ist nicht "
+                                            "gespeichert worden; es bleibt auf der Zeichenfläche "
+                                            "und lässt sich an anderer Stelle speichern.")});
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 10000);
+    EXPECT_GE(takte, 20) << "the event loop stood still during the write";
+    EXPECT_FALSE(dialogLebt());
+    EXPECT_EQ(fenster().pct01->bild(), m_bild);
+    EXPECT_EQ(skala().rahmenGezeichnet, 0);
+    EXPECT_FALSE(QFile::exists(ort("Bild.BMP")));
+
+    // When the medium answers after all, its write is thrown away...
+    haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hilfe::inhalt(ort()).isEmpty(); }, 5000))
+        << hilfe::inhalt(ort()).join(' ').toStdString();
+    // ...and the picture still on the canvas can be saved.
+    speichernNach(ort("Wieder.BMP"));
+    EXPECT_EQ(meldungen.texte.size(), 1);
+    EXPECT_EQ(QImage(ort("Wieder.BMP")).convertToFormat(QImage::Format_RGB32), m_bild);
 }
 
 }  // namespace

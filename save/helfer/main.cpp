@@ -1,0 +1,11 @@
+// The program's file helper: not a command for users. The program starts it
+// with a pipe on standard input and output and leaves it behind when it does
+// not answer in time.
+#include "save/helfer/dienst.h"
+#include "save/helfer/start.h"
+
+int main() {
+    helfer::vorbereiten();
+    helfer::Dienst(0, 1).laufen();
+    return 0;
+}

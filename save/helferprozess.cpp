@@ -1,0 +1,147 @@
+#include "save/helferprozess.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace dateisystem {
+
+namespace {
+
+void zu(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl) {
+    if (befehl.isEmpty()) return nullptr;
+    int hin[2], her[2];
+    if (::pipe2(hin, O_CLOEXEC) != 0) return nullptr;
+    if (::pipe2(her, O_CLOEXEC) != 0) {
+        ::close(hin[0]);
+        ::close(hin[1]);
+        return nullptr;
+    }
+    std::vector<QByteArray> teile;
+    for (const QString& t : befehl) teile.push_back(QFile::encodeName(t));
+    std::vector<char*> argv;
+    for (QByteArray& t : teile) argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    // The helper gets the two pipes and nothing else of the program's: no
+    // display connection, no terminal output a caller may be waiting on.
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, hin[0], 0);
+    posix_spawn_file_actions_adddup2(&aktionen, her[1], 1);
+    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
+    pid_t kennung = -1;
+    const int r = ::posix_spawn(&kennung, argv[0], &aktionen, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&aktionen);
+    ::close(hin[0]);
+    ::close(her[1]);
+    if (r != 0) {
+        ::close(hin[1]);
+        ::close(her[0]);
+        return nullptr;
+    }
+    return std::unique_ptr<Helferprozess>(new Helferprozess(kennung, hin[1], her[0]));
+}
+
+Helferprozess::Helferprozess(pid_t kennung, int hin, int her)
+    : m_kennung(kennung), m_hin(hin), m_her(her) {
+    for (int fd : {m_hin, m_her}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    m_leseMelder = new QSocketNotifier(m_her, QSocketNotifier::Read, this);
+    connect(m_leseMelder, &QSocketNotifier::activated, this, &Helferprozess::lesenBereit);
+    m_schreibMelder = new QSocketNotifier(m_hin, QSocketNotifier::Write, this);
+    m_schreibMelder->setEnabled(false);
+    connect(m_schreibMelder, &QSocketNotifier::activated, this, &Helferprozess::schreibenBereit);
+}
+
+Helferprozess::~Helferprozess() {
+    beenden();
+    zu(m_her);
+    // Collected if it has ended; otherwise whoever adopts it will.
+    ::waitpid(m_kennung, nullptr, WNOHANG);
+}
+
+void Helferprozess::senden(const protokoll::Nachricht& n) {
+    if (m_hin < 0) return;
+    if (m_gesendet == m_ausgang.size()) {
+        m_ausgang.clear();
+        m_gesendet = 0;
+    }
+    m_ausgang += protokoll::verpacken(n);
+    schreibenBereit();
+}
+
+void Helferprozess::schreibenBereit() {
+    while (m_hin >= 0 && m_gesendet < m_ausgang.size()) {
+        const ssize_t w = ::write(m_hin, m_ausgang.data() + m_gesendet, m_ausgang.size() - m_gesendet);
+        if (w > 0) {
+            m_gesendet += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            beenden();
+            m_tot = true;
+            emit angekommen();
+            return;
+        }
+    }
+    if (m_schreibMelder) m_schreibMelder->setEnabled(m_hin >= 0 && m_gesendet < m_ausgang.size());
+}
+
+void Helferprozess::lesenBereit() {
+    char puffer[1 << 16];
+    for (;;) {
+        const ssize_t r = ::read(m_her, puffer, sizeof puffer);
+        if (r > 0) {
+            m_leser.dazu(puffer, static_cast<std::size_t>(r));
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        // The end: it exited or closed its output.
+        m_tot = true;
+        m_leseMelder->setEnabled(false);
+        break;
+    }
+    if (m_leser.kaputt()) m_tot = true;
+    emit angekommen();
+}
+
+std::optional<protokoll::Nachricht> Helferprozess::naechste() {
+    auto n = m_leser.naechste();
+    if (m_leser.kaputt()) m_tot = true;
+    return n;
+}
+
+void Helferprozess::schliessen() {
+    // What is still queued goes first if the pipe takes it now; the rest
+    // does not matter to a helper that is told to stop.
+    schreibenBereit();
+    beenden();
+}
+
+void Helferprozess::beenden() {
+    if (m_schreibMelder) {
+        delete m_schreibMelder;
+        m_schreibMelder = nullptr;
+    }
+    zu(m_hin);
+}
+
+}  // namespace dateisystem

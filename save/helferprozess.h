@@ -1,0 +1,57 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+#include "save/helfer/protokoll.h"
+
+class QSocketNotifier;
+
+namespace dateisystem {
+
+// One file helper process and the pipe to it. Nothing here ever blocks:
+// what is sent waits in a buffer until the pipe takes it, what comes back
+// is collected as the event loop reports it. The process is never waited
+// for: one stuck in a mount that does not answer is left behind, and the
+// program can still end at once.
+class Helferprozess : public QObject {
+    Q_OBJECT
+public:
+    // Starts befehl (the program, then its arguments); nullptr if it cannot.
+    static std::unique_ptr<Helferprozess> starten(const QStringList& befehl);
+    ~Helferprozess() override;
+
+    pid_t kennung() const { return m_kennung; }
+    void senden(const protokoll::Nachricht& n);
+    // The next message that came, if any.
+    std::optional<protokoll::Nachricht> naechste();
+    // The helper has ended, or said something that makes no sense.
+    bool tot() const { return m_tot; }
+    // No more requests: it ends after what it is doing.
+    void schliessen();
+
+signals:
+    // Something came (a message or the end).
+    void angekommen();
+
+private:
+    Helferprozess(pid_t kennung, int hin, int her);
+    void lesenBereit();
+    void schreibenBereit();
+    void beenden();
+
+    pid_t m_kennung;
+    int m_hin;  // to the helper's input
+    int m_her;  // from its output
+    QSocketNotifier* m_leseMelder = nullptr;
+    QSocketNotifier* m_schreibMelder = nullptr;
+    std::string m_ausgang;
+    std::size_t m_gesendet = 0;
+    protokoll::Leser m_leser;
+    bool m_tot = false;
+};
+
+}  // namespace dateisystem

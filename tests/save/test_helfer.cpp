@@ -1,0 +1,248 @@
+// The file helper that does not answer, answers slowly or dies: the window's
+// event loop keeps turning, the deadline holds, a dead mount is refused by
+// its mount, a write that comes back late is discarded, and the next request
+// gets a helper that works.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "save/dateisystem.h"
+#include "save/dateiwahl.h"
+#include "save/dlg_dialog1.h"
+#include "save/verzeichnisliste.h"
+#include "save/zugang.h"
+#include "tests/save/hilfe.h"
+#include "tests/tabelle.h"
+
+namespace {
+
+using dateisystem::Pruefung;
+using dateisystem::Speicherung;
+
+// A start place with a network share "netz" (a mount of its own in the
+// table) and a link into it; the file helper is the test one.
+class Helfer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"netz/a/", "netz/b/", "lokal/", "eins.txt"});
+        ASSERT_TRUE(QFile::link(ort("netz/b"), ort("lokal/zur_netz")));
+        ASSERT_TRUE(m_tabelle.open());
+        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
+        m_tabelle.flush();
+        m_zugang.tabelle = m_tabelle.fileName();
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    // Runs f, counting the turns of a 10 ms timer meanwhile; returns the ms.
+    template <class F>
+    qint64 mitTakt(F f, int& takte) {
+        QTimer takt;
+        takte = 0;
+        QObject::connect(&takt, &QTimer::timeout, [&takte] { ++takte; });
+        takt.start(10);
+        QElapsedTimer uhr;
+        uhr.start();
+        f();
+        return uhr.elapsed();
+    }
+    QStringList zwischendateien() const {
+        return QDir(ort()).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir m_tmp;
+    QTemporaryFile m_tabelle;
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    hilfe::Haenger m_haenger{m_zugang};
+};
+
+TEST_F(Helfer, DerNichtAntwortetKostetDieFristUndDieSchleifeLaeuft) {
+    m_haenger.haengen(ort("netz"));
+    int takte = 0;
+    Pruefung p;
+    const qint64 ms = mitTakt([&] { p = m_zugang.pruefenMitFrist(ort("netz/a")); }, takte);
+    EXPECT_EQ(p.art, Pruefung::keineAntwort);
+    EXPECT_EQ(p.ort, ort("netz"));  // its mount
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 5000);
+    // The event loop turned all along (a frozen one would give 0).
+    EXPECT_GE(takte, 20);
+    // The helper was told it is not needed any more.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_haenger.verlassene() == 1; }, 5000));
+}
+
+TEST_F(Helfer, GeschwisterUndElternDesToteEinhaengepunktsOhneNeueWartezeit) {
+    m_haenger.haengen(ort("netz/a"));
+    ASSERT_EQ(m_zugang.pruefenMitFrist(ort("netz/a")).art, Pruefung::keineAntwort);
+
+    struct Fall {
+        const char* name;
+        QString pfad;
+    };
+    for (const Fall& f : {Fall{"Geschwister", ort("netz/b")}, Fall{"Eltern", ort("netz")},
+                          Fall{"tiefer", ort("netz/b/c/d")}}) {
+        SCOPED_TRACE(f.name);
+        const int vorher = m_haenger.aufrufe(f.pfad);
+        QElapsedTimer uhr;
+        uhr.start();
+        const Pruefung p = m_zugang.pruefenMitFrist(f.pfad);
+        EXPECT_LT(uhr.elapsed(), 500);
+        EXPECT_EQ(p.art, Pruefung::keineAntwort);
+        EXPECT_EQ(p.ort, ort("netz"));
+        EXPECT_EQ(m_haenger.aufrufe(f.pfad), vorher);
+    }
+    // A link into the share from elsewhere is left out of its listing at
+    // once; the listing itself answers.
+    QElapsedTimer uhr;
+    uhr.start();
+    const Pruefung lokal = m_zugang.pruefenMitFrist(ort("lokal"));
+    EXPECT_LT(uhr.elapsed(), 1500);
+    EXPECT_EQ(lokal.art, Pruefung::offen);
+    EXPECT_TRUE(lokal.inhalt.verzeichnisse.isEmpty());
+    EXPECT_EQ(m_haenger.aufrufe(ort("netz/b")), 0);
+    // Only the first helper hangs; the one after it served the rest.
+    EXPECT_EQ(m_haenger.starts(), 2);
+
+    // Once the check answers, the mount is usable again.
+    m_haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(ort("netz")); }, 5000));
+    EXPECT_EQ(m_zugang.pruefenMitFrist(ort("netz/b")).art, Pruefung::offen);
+    EXPECT_EQ(m_zugang.pruefenMitFrist(ort("lokal")).inhalt.verzeichnisse, QStringList{"zur_netz"});
+}
+
+TEST_F(Helfer, LangsamerHelferWirdAbgewartet) {
+    m_haenger.langsam(120);  // per touch; a few touches stay under the deadline
+    int takte = 0;
+    Pruefung p;
+    const qint64 ms = mitTakt([&] { p = m_zugang.pruefenMitFrist(ort("netz")); }, takte);
+    ASSERT_EQ(p.art, Pruefung::offen);
+    EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{"a", "b"}));
+    EXPECT_GE(ms, 120);
+    EXPECT_GE(takte, 5);
+    EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
+}
+
+TEST_F(Helfer, GestorbenerHelferWirdErsetzt) {
+    m_haenger.sterben(ort("netz/a"));
+    const Pruefung tot = m_zugang.pruefenMitFrist(ort("netz/a"));
+    EXPECT_EQ(tot.art, Pruefung::fehler);
+    EXPECT_EQ(tot.grund, QStringLiteral("Der Dateizugriff des Programms ist ausgefallen."));
+    EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
+    // The next request gets a new helper, and it answers.
+    const Pruefung weiter = m_zugang.pruefenMitFrist(ort());
+    ASSERT_EQ(weiter.art, Pruefung::offen);
+    EXPECT_EQ(weiter.inhalt.dateien, QStringList{"eins.txt"});
+    EXPECT_EQ(m_haenger.starts(), 2);
+}
+
+TEST_F(Helfer, SchreibenDasNichtAntwortetWirdVerworfen) {
+    m_haenger.zwischendateiHaengen();
+    const QByteArray daten(300000, 'x');
+    int takte = 0;
+    Speicherung s;
+    const qint64 ms = mitTakt([&] { s = m_zugang.schreiben(ort("Bild.bmp"), daten); }, takte);
+    EXPECT_EQ(s.art, Speicherung::keineAntwort);
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 5000);
+    EXPECT_GE(takte, 20);
+    // The temporary file hangs about while the medium does not answer...
+    EXPECT_EQ(zwischendateien().size(), 1);
+    EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
+
+    // ...and when it answers late, the write is discarded: nothing is saved.
+    m_haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zwischendateien().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(ort()); }, 5000));
+    EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
+}
+
+TEST_F(Helfer, HaengerBeimUmbenennenIstUngewiss) {
+    m_haenger.haengen(ort("Bild.bmp"));
+    const Speicherung s = m_zugang.schreiben(ort("Bild.bmp"), QByteArray(1000, 'y'));
+    EXPECT_EQ(s.art, Speicherung::ungewiss);
+}
+
+TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
+    // Each part of the picture answers on its own: a slow medium that keeps
+    // going is not a dead one, though the whole takes longer than the deadline.
+    m_haenger.langsam(600);
+    const QByteArray daten(5 * 1024 * 1024 + 17, 'z');
+    const Speicherung s = m_zugang.schreiben(ort("Gross.bmp"), daten);
+    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.grund.toStdString();
+    QFile f(ort("Gross.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), daten);
+    EXPECT_TRUE(zwischendateien().isEmpty());
+}
+
+// --- A working directory removed since the start -----------------------------
+
+// In a child process, which stands in a folder and removes it: the start
+// place is where it was, and the dialog opens the nearest folder above it
+// that still exists (once this walked up for ever and no window came).
+TEST(EntfernterArbeitsort, DialogStartetImNaechstenOrdnerDarueber) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir tmp;
+            const QString weg = tmp.path() + QStringLiteral("/a/b");
+            if (!QDir().mkpath(weg) || ::chdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(2);
+            if (::rmdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(3);
+            dateisystem::Umgebung u = dateisystem::Umgebung::desProzesses();
+            const bool ortGemerkt = u.startOrt == weg;
+            u.helfer = hilfe::umgebung(u.startOrt).helfer;
+            bool richtig = false;
+            {
+                Dateiwahl wahl(u);
+                dlg_Dialog1 d(wahl);
+                richtig = d.txt_Dir1->pfad() == tmp.path() + QStringLiteral("/a");
+            }
+            QDir(tmp.path()).removeRecursively();
+            std::_Exit(!ortGemerkt ? 4 : richtig ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// --- Every walk up a path ends ------------------------------------------------
+
+struct Weg {
+    const char* name;
+    const char* eingabe;
+    const char* absolut;  // against the base /basis/ort, worked out by hand
+};
+void PrintTo(const Weg& w, std::ostream* os) { *os << w.name; }
+
+class WegNachOben : public ::testing::TestWithParam<Weg> {};
+
+TEST_P(WegNachOben, EndetSpaetestensAnDerWurzel) {
+    const QString a = dateisystem::absolut(QString::fromUtf8(GetParam().eingabe), QStringLiteral("/basis/ort"));
+    EXPECT_EQ(a, QString::fromUtf8(GetParam().absolut));
+    QString p = a;
+    int schritte = 0;
+    while (p != QLatin1String("/") && schritte < 100) {
+        p = dateisystem::eltern(p);
+        ++schritte;
+    }
+    EXPECT_EQ(p, QStringLiteral("/"));
+    EXPECT_EQ(schritte, a == QLatin1String("/") ? 0 : static_cast<int>(a.count(QLatin1Char('/'))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pfade, WegNachOben,
+    ::testing::Values(Weg{"leer", "", "/basis/ort"}, Weg{"Punkt", ".", "/basis/ort"},
+                      Weg{"relativ", "a/b", "/basis/ort/a/b"},
+                      Weg{"hinauf relativ", "../../..", "/"},
+                      Weg{"weit hinauf relativ", "../../../../x", "/x"},
+                      Weg{"hinauf absolut", "/a/../..", "/"},
+                      Weg{"doppelte Striche", "//x//y/", "/x/y"},
+                      Weg{"Wurzel", "/", "/"}, Weg{"absolut", "/a/./b/../c", "/a/c"}),
+    tabelle::NachName{});
+
+}  // namespace
