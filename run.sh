@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF >/dev/null
 cmake --build build/release --target varnoth -j"$(nproc)"
-exec ./build/release/varnoth
+exec ./build/release/bin/varnoth

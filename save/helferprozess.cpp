@@ -1,6 +1,5 @@
 #include "save/helferprozess.h"
 
-#include <QFile>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "save/namen.h"
 
 namespace dateisystem {
 
@@ -32,7 +31,7 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl)
         return nullptr;
     }
     std::vector<QByteArray> teile;
-    for (const QString& t : befehl) teile.push_back(QFile::encodeName(t));
+    for (const QString& t : befehl) teile.push_back(namen::zuBytes(t));
     std::vector<char*> argv;
     for (QByteArray& t : teile) argv.push_back(t.data());
     argv.push_back(nullptr);

@@ -11,6 +11,10 @@ fehler=0
 pruefen() { [ "$1" ] || { echo "install: $2" >&2; fehler=1; }; }
 eintrag="$ziel/share/applications/varnoth.desktop"
 pruefen "$( [ -x "$ziel/bin/varnoth" ] && echo ja)" "bin/varnoth fehlt oder ist nicht ausfuehrbar"
+# The file helper lies where the program looks for it, not on the PATH.
+pruefen "$( [ -x "$ziel/libexec/varnoth/varnoth-datei" ] && echo ja)" \
+        "libexec/varnoth/varnoth-datei fehlt oder ist nicht ausfuehrbar"
+pruefen "$( [ ! -e "$ziel/bin/varnoth-datei" ] && echo ja)" "der Dateihelfer liegt in bin/"
 pruefen "$( [ -f "$eintrag" ] && echo ja)" "share/applications/varnoth.desktop fehlt"
 pruefen "$( [ -f "$ziel/share/icons/hicolor/scalable/apps/varnoth.svg" ] && echo ja)" \
         "Symbol in share/icons/hicolor fehlt"
@@ -23,5 +27,5 @@ if [ -f "$eintrag" ]; then
     pruefen "$(ls "$ziel/share/icons/hicolor/"*/apps/"$icon_name".* 2>/dev/null)" \
             "Icon=$icon_name ist nicht installiert"
 fi
-[ "$fehler" -eq 0 ] && echo "install: bin, Menueeintrag und Symbol in Ordnung"
+[ "$fehler" -eq 0 ] && echo "install: bin, Dateihelfer, Menueeintrag und Symbol in Ordnung"
 exit "$fehler"

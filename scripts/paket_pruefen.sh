@@ -36,15 +36,18 @@ name="$(feld Package)" version="$(feld Version)" arch="$(feld Architecture)"
 [ "$name" = varnoth ] || fehlt "Paketname ist '$name', nicht varnoth"
 [ "$arch" = "$(dpkg --print-architecture)" ] || fehlt "Architektur '$arch' ist nicht die dieses Rechners"
 
-bin="$baum/usr/bin/varnoth"
-if [ -f "$bin" ] && [ -x "$bin" ]; then
-    file -b "$bin" | grep -q 'ELF.*, stripped' || fehlt "usr/bin/varnoth ist nicht gestrippt: $(file -b "$bin")"
-    if readelf -d "$bin" | grep -qE '\((RPATH|RUNPATH)\)'; then
-        fehlt "usr/bin/varnoth hat einen RPATH: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+# The program, and its file helper in a private folder off the user's PATH.
+for prog in usr/bin/varnoth usr/libexec/varnoth/varnoth-datei; do
+    bin="$baum/$prog"
+    if [ -f "$bin" ] && [ -x "$bin" ]; then
+        file -b "$bin" | grep -q 'ELF.*, stripped' || fehlt "$prog ist nicht gestrippt: $(file -b "$bin")"
+        if readelf -d "$bin" | grep -qE '\((RPATH|RUNPATH)\)'; then
+            fehlt "$prog hat einen RPATH: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+        fi
+    else
+        fehlt "$prog fehlt oder ist nicht ausfuehrbar"
     fi
-else
-    fehlt "usr/bin/varnoth fehlt oder ist nicht ausfuehrbar"
-fi
+done
 for datei in usr/share/applications/varnoth.desktop \
              usr/share/icons/hicolor/scalable/apps/varnoth.svg \
              "usr/share/metainfo/$(basename "$metainfo")" \
