@@ -1,15 +1,10 @@
 #include <QApplication>
 
-#include "control/haupt_mod.h"
-#include "control/signale.h"
-#include "control/uebersetzung.h"
+#include "control/anwendung.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Varnoth"));
-    const DeutscheTexte deutsch;
-    haupt_mod::SignalEnde signale;
-    haupt_mod::Programm programm;
-    programm.Main();
-    return signale.angefordert() ? 0 : app.exec();
+    haupt_mod::Anwendung anwendung;
+    return anwendung.starten() ? app.exec() : 0;
 }

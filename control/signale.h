@@ -9,7 +9,7 @@ namespace haupt_mod {
 // kill, Ctrl+C): the event loop returns, main() cleans up and the exit code
 // is 0. The handler itself only writes a byte to a socket pair, which the
 // event loop then reads; nothing else is safe inside a signal handler.
-// Made once in main(), after the QApplication.
+// Made once, by haupt_mod::Anwendung, after the QApplication.
 class SignalEnde : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +18,8 @@ public:
 
     // True once such a signal has come in. A signal that arrives before the
     // main event loop runs (e.g. while the start-up warning is open) only
-    // ends that nested loop; main() asks this so it does not start its own.
+    // ends that nested loop; the start-up asks this so main() does not start
+    // its own.
     bool angefordert() const { return m_angefordert; }
 
 private:
