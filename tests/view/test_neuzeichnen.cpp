@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -187,6 +189,67 @@ TEST_F(Neuzeichnen, KostenDerNeuzeichnungen) {
     EXPECT_GT(leinwand.malKosten(), 0.0);
     EXPECT_GE(leinwand.neuzeichnenAbstand(), 16);
     EXPECT_LE(leinwand.neuzeichnenAbstand(), 45);
+}
+
+// Makes every paint event of a widget take at least `ms` milliseconds on
+// the clock the canvas measures with: it waits, busy, before the widget
+// paints.
+class TeuresMalen : public QObject {
+public:
+    TeuresMalen(QWidget* w, double ms) : m_ns(static_cast<qint64>(ms * 1e6)) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            QElapsedTimer uhr;
+            uhr.start();
+            while (uhr.nsecsElapsed() < m_ns) {
+            }
+        }
+        return false;
+    }
+
+private:
+    qint64 m_ns;
+};
+
+// Draws a point in the top row every millisecond, so the canvas's ticker
+// keeps running.
+class Pinsel {
+public:
+    Pinsel(Leinwand& l, int breite) {
+        m_takt.setInterval(1);
+        QObject::connect(&m_takt, &QTimer::timeout, [this, &l, breite] {
+            l.punkt(static_cast<float>(m_n % breite) + 0.5f, 0.5f, qRgb(m_n & 255, 1, 1));
+            ++m_n;
+        });
+        m_takt.start();
+    }
+
+private:
+    QTimer m_takt;
+    int m_n = 0;
+};
+
+// The ticker's interval follows the measured cost. Repaints of at least
+// 1 ms ask for 1 / 0.015 = 66.7 -> 67 ms, held at the longest interval, 45 ms;
+// once they are cheap again (a 200 x 150 canvas offscreen takes far less
+// than 16 * 0.015 = 0.24 ms) it is back at 16 ms.
+TEST_F(Neuzeichnen, AbstandFolgtDenKosten) {
+    constexpr int frist = 20000;  // only a failing test waits that long
+    leinwand.setzeSkala(0, 0, breite, hoehe);
+    ASSERT_EQ(leinwand.neuzeichnenAbstand(), 16);
+    auto teuer = std::make_unique<TeuresMalen>(&leinwand, 1.0);
+    const Pinsel pinsel(leinwand, breite);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leinwand.malKosten() >= 1.0; }, frist))
+        << "the ticker repainted too seldom";
+    EXPECT_EQ(leinwand.neuzeichnenAbstand(), 45);
+    teuer.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leinwand.malKosten() < 0.24; }, frist))
+        << "repaints still cost " << leinwand.malKosten() << " ms";
+    EXPECT_EQ(leinwand.neuzeichnenAbstand(), 16);
 }
 
 }  // namespace
