@@ -51,11 +51,15 @@ INSTANTIATE_TEST_SUITE_P(Felder, Vorleser, ::testing::ValuesIn(ansagen()), tabel
 
 using VorleserLeinwand = hilfe::MitFenster;
 
-// The canvas has no caption to read beside it: it describes itself.
+// The canvas has no caption to read beside it: it describes itself, what it
+// shows and how to mark a part of it.
 TEST_F(VorleserLeinwand, BeschreibtSich) {
     QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(fenster().pct01);
     ASSERT_NE(zugang, nullptr);
-    EXPECT_FALSE(zugang->text(QAccessible::Description).trimmed().isEmpty());
+    EXPECT_EQ(zugang->text(QAccessible::Description).toStdString(),
+              "Zeigt die Bahn der Abbildung als farbige Punkte. Bei angehaltener Rechnung "
+              "markiert Ziehen mit der linken Maustaste einen Ausschnitt zum "
+              "Vergr\u00F6\u00DFern.");
 }
 
 }  // namespace
