@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks that the program's libraries hold no mutable variable at namespace
-# (or file, or function-static) scope: state lives in objects. The one
+# Checks that the program holds no mutable variable at namespace (or file,
+# or function-static) scope: state lives in objects. Read are the five
+# libraries and the object files of the executable itself (main.cpp and
+# what is generated for it), so all the program's own code. The one
 # exception is the socket pair the SIGTERM/SIGINT handler writes to, since a
 # signal handler can reach nothing else. Writable means a writable data
 # section (.data, .bss and the thread-local ones); constants sit in .rodata
@@ -13,18 +15,35 @@ bau="${1:?Build-Verzeichnis fehlt}"
 erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$'
 erzeugt='^QtPrivate::QMetaTypeInterfaceWrapper<.*>::metaType$|^DW\.ref\.__gxx_personality_v0$'
 fehler=0
-for ordner in engine view save mainwindow control; do
-  lib="$bau/$ordner/libvarnoth_$ordner.a"
-  [ -f "$lib" ] || { echo "zustand: $lib fehlt" >&2; exit 1; }
+
+# pruefen WO DATEI...: the objects in writable sections of the files, each
+# reported unless allowed.
+pruefen() {
+  local wo="$1"
+  shift
+  local name
   # objdump -t: address, flags, section, size, name; objects only.
   while IFS= read -r name; do
     grep -qE "$erzeugt|$erlaubt" <<<"$name" && continue
-    echo "Zustand ohne Besitzer in $ordner/: $name" >&2
+    echo "Zustand ohne Besitzer in $wo: $name" >&2
     fehler=1
-  done < <(objdump -t -C "$lib" |
+  done < <(objdump -t -C "$@" |
            awk '$0 ~ / O / && $0 ~ / \.(bss|data|tbss|tdata)/ && $0 !~ / \.data\.rel\.ro/' |
            sed -E 's/^.*[[:space:]][0-9a-f]{16}[[:space:]]+(\.hidden[[:space:]]+)?//' | sort -u)
+}
+
+for ordner in engine view save mainwindow control; do
+  lib="$bau/$ordner/libvarnoth_$ordner.a"
+  [ -f "$lib" ] || { echo "zustand: $lib fehlt" >&2; exit 1; }
+  pruefen "$ordner/" "$lib"
 done
+
+# What main() links in beyond the libraries.
+programm="$bau/control/CMakeFiles/varnoth.dir"
+mapfile -t objekte < <(find "$programm" -name '*.o' 2>/dev/null | sort)
+[ -f "$programm/main.cpp.o" ] || { echo "zustand: $programm/main.cpp.o fehlt" >&2; exit 1; }
+pruefen "varnoth (main.cpp)" "${objekte[@]}"
+
 [ "$fehler" -eq 0 ] &&
   echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer dem Signal-Socket)"
 exit "$fehler"
