@@ -1,0 +1,210 @@
+// The program's start-up against a bare window, timed by Google Benchmark
+// in the same process, the two cases interleaved at random.
+//
+//   varnoth_bench_start [--benchmark_...]
+//
+// start/programm: what main() builds after the QApplication
+// (haupt_mod::Anwendung: the German texts, the signal ending, the program
+// with its window) and its start-up (Main: the window's load and the save
+// dialog's starting place, shown maximised), until the main window has
+// painted once. start/nackt: a bare QWidget with fourteen QLineEdits, shown
+// maximised, until it has painted once. Each iteration builds its window
+// anew and times on the clock on the wall, from the first constructor to
+// the end of the first paint; taking the window down is not timed. Both
+// start warm: the process has loaded its fonts, style and translation
+// once before. The last line holds the medians of all starts:
+//   start <programm / nackt> programm <ms> ms nackt <ms> ms (<count> and <count> starts)
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "control/anwendung.h"
+#include "mainwindow/zorbel2.h"
+
+namespace {
+
+// Defaults given to Google Benchmark ahead of the caller's arguments, so the
+// caller's flags win.
+const char* const vorgabeFlags[] = {
+    "--benchmark_repetitions=9",
+    "--benchmark_enable_random_interleaving=true",
+};
+
+// Starts per repetition, fixed, so Google Benchmark runs no trial rounds.
+constexpr int startsJeWiederholung = 10;
+
+// A start that has not painted by then has failed.
+constexpr int fristMs = 10000;
+
+// Ends an event loop at a window's first paint event. The window paints
+// before its children, in the same pass, and the loop returns only after
+// that pass (and its flush to the screen) is done.
+class ErstesMalen : public QObject {
+public:
+    explicit ErstesMalen(QWidget* w) { w->installEventFilter(this); }
+    bool gemalt = false;
+
+    // Runs the event loop until the window has painted; false if not by
+    // the deadline.
+    bool abwarten() {
+        if (gemalt) return true;
+        QTimer frist;
+        frist.setSingleShot(true);
+        QObject::connect(&frist, &QTimer::timeout, &m_schleife, &QEventLoop::quit);
+        frist.start(fristMs);
+        m_schleife.exec();
+        return gemalt;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !gemalt) {
+            gemalt = true;
+            m_schleife.quit();
+        }
+        return false;
+    }
+
+private:
+    QEventLoop m_schleife;
+};
+
+// A message box during the start (a small screen's warning) would wait for
+// a user: it is closed, and the start does not count.
+class Waechter {
+public:
+    Waechter() {
+        m_takt.setInterval(10);
+        QObject::connect(&m_takt, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+                meldung = true;
+            }
+        });
+        m_takt.start();
+    }
+    bool meldung = false;
+
+private:
+    QTimer m_takt;
+};
+
+// The time of each start of one case, in ms, over all repetitions.
+struct Zeiten {
+    std::vector<double> ms;
+};
+
+double median(std::vector<double> w) {
+    std::sort(w.begin(), w.end());
+    const size_t m = w.size() / 2;
+    return w.size() % 2 ? w[m] : (w[m - 1] + w[m]) / 2;
+}
+
+// The windows a start leaves are deleted before the next one begins.
+void aufraeumen() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// One start of the program as main() does it, up to its first paint; the
+// time in ms, or a negative value when it failed.
+double programmStarten() {
+    Waechter waechter;
+    QElapsedTimer uhr;
+    uhr.start();
+    haupt_mod::Anwendung anwendung;
+    ErstesMalen malen(&anwendung.programm().fenster());
+    const bool weiter = anwendung.starten();
+    const bool gemalt = malen.abwarten();
+    const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    return weiter && gemalt && !waechter.meldung ? ms : -1;
+}
+
+// The bare window: fourteen fields in a column, each with a number in it.
+double nacktStarten() {
+    QElapsedTimer uhr;
+    uhr.start();
+    QWidget fenster;
+    std::array<QLineEdit*, 14> felder{};
+    for (int i = 0; i < 14; ++i) {
+        felder[static_cast<size_t>(i)] = new QLineEdit(QString::number(i), &fenster);
+        felder[static_cast<size_t>(i)]->setGeometry(10, 10 + 30 * i, 120, 24);
+    }
+    ErstesMalen malen(&fenster);
+    fenster.showMaximized();
+    const bool gemalt = malen.abwarten();
+    const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    return gemalt ? ms : -1;
+}
+
+void start(benchmark::State& state, double (*starten)(), Zeiten* zeiten) {
+    for (auto _ : state) {
+        const double ms = starten();
+        aufraeumen();
+        if (ms < 0) {
+            state.SkipWithError("the window did not paint, or a message box came up");
+            return;
+        }
+        zeiten->ms.push_back(ms);
+        state.SetIterationTime(ms * 1e-3);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                                   ? QByteArray("offscreen")
+                                   : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Varnoth"));
+
+    std::vector<char*> args{argv[0]};
+    for (const char* f : vorgabeFlags) args.push_back(const_cast<char*>(f));
+    args.insert(args.end(), argv + 1, argv + argc);
+    int gbArgc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&gbArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(gbArgc, args.data())) return 1;
+
+    // Warm: what the first window of a process loads once (fonts, style,
+    // the translation file) is not part of either side.
+    if (programmStarten() < 0 || nacktStarten() < 0) {
+        std::fprintf(stderr, "varnoth_bench_start: a window did not start\n");
+        return 1;
+    }
+    aufraeumen();
+
+    Zeiten programm, nackt;
+    for (auto [name, starten, zeiten] :
+         {std::tuple{"start/programm", &programmStarten, &programm},
+          std::tuple{"start/nackt", &nacktStarten, &nackt}}) {
+        benchmark::RegisterBenchmark(name, start, starten, zeiten)
+            ->Iterations(startsJeWiederholung)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    const size_t gelaufen = benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gelaufen == 0) return 1;
+    if (programm.ms.empty() || nackt.ms.empty()) {
+        std::printf("\nno ratio: a side has no start\n");
+        return 1;
+    }
+    const double p = median(programm.ms), n = median(nackt.ms);
+    std::printf("\nstart %.2f programm %.1f ms nackt %.1f ms (%zu and %zu starts)\n", p / n, p, n,
+                programm.ms.size(), nackt.ms.size());
+    return 0;
+}
