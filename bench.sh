@@ -35,6 +35,6 @@ for a in "$@"; do
   if [[ "$a" == --benchmark_* ]]; then start_flags+=("$a"); fi
 done
 QT_QPA_PLATFORM="offscreen:configfile=$schirm" \
-    "./$bau/bench/varnoth_bench_start" "${start_flags[@]}" | tee -a "$ausgabe"
+    "./$bau/bin/varnoth_bench_start" "${start_flags[@]}" | tee -a "$ausgabe"
 echo
 grep -E '^(ratio|pps|start) ' "$ausgabe"

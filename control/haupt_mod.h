@@ -15,7 +15,7 @@ class dlg_Dialog1;
 // Run control: start-up, the running state and the seven commands.
 namespace haupt_mod {
 
-// The program: the one object main() builds. It owns the run, the main
+// The program: one object, owned by what main() builds (Anwendung). It owns the run, the main
 // window (which owns the canvas and its view) and the save dialog's
 // remembered choice, and wires them together. Only it sets the running
 // flag (the run clears it on divergence).
