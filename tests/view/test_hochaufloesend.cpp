@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "save/bitmapdatei.h"
+#include "tests/save/hilfe.h"
 #include "tests/view/hilfen.h"
 
 namespace {
@@ -62,7 +63,9 @@ TEST_F(Hochaufloesend, GespeicherteDateiHatDieGeraetepixel) {
     QTemporaryDir ordner;
     ASSERT_TRUE(ordner.isValid());
     const QString datei = ordner.filePath(QStringLiteral("bild.bmp"));
-    ASSERT_FALSE(bitmapSchreiben(leinwand.bild(), datei).has_value());
+    dateisystem::Zugang zugang(hilfe::umgebung(ordner.path()));
+    const dateisystem::Speicherung s = bitmapSchreiben(zugang, leinwand.bild(), datei);
+    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
     const QImage gelesen(datei);
     EXPECT_EQ(gelesen.size(), QSize(400, 300));
     EXPECT_EQ(gelesen.pixel(20, 41), qRgb(10, 20, 30));
