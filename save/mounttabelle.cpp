@@ -1,8 +1,8 @@
 #include "save/mounttabelle.h"
 
-#include <QDir>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "save/dateisystem.h"
 #include "save/namen.h"
@@ -54,32 +54,45 @@ QByteArray entschluesseln(const QByteArray& feld) {
     return aus;
 }
 
-}  // namespace
+// The table's mount points, decoded and cleaned, with their types; lines
+// that name no absolute place are left out.
+struct Eintrag {
+    QString punkt;
+    QByteArray typ;
+};
 
-QStringList einhaengepunkte(const QByteArray& tabelle) {
-    QStringList alle{QStringLiteral("/")};
+std::vector<Eintrag> lesen(const QByteArray& tabelle) {
+    std::vector<Eintrag> eintraege;
     for (const QByteArray& zeile : tabelle.split('\n')) {
         const QList<QByteArray> felder = zeile.simplified().split(' ');
         if (felder.size() < 3) continue;
-        const QString w = QDir::cleanPath(namen::ausBytes(entschluesseln(felder[1])));
-        if (w.startsWith(QLatin1Char('/'))) alle << w;
+        const QString w = namen::ausBytes(entschluesseln(felder[1]));
+        if (w.startsWith(QLatin1Char('/'))) eintraege.push_back({absolut(w), felder[2]});
     }
+    return eintraege;
+}
+
+QStringList punkte(const std::vector<Eintrag>& eintraege) {
+    QStringList alle{QStringLiteral("/")};
+    for (const Eintrag& e : eintraege) alle << e.punkt;
     return alle;
 }
 
+}  // namespace
+
+QStringList einhaengepunkte(const QByteArray& tabelle) { return punkte(lesen(tabelle)); }
+
 QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& immerZeigen) {
+    const std::vector<Eintrag> eintraege = lesen(tabelle);
     QStringList wurzeln{QStringLiteral("/")};
-    for (const QByteArray& zeile : tabelle.split('\n')) {
-        const QList<QByteArray> felder = zeile.simplified().split(' ');
-        if (felder.size() < 3) continue;
-        const QString w = QDir::cleanPath(namen::ausBytes(entschluesseln(felder[1])));
-        if (w.startsWith(QLatin1Char('/')) && zeigen(w, felder[2]) && !wurzeln.contains(w)) wurzeln << w;
+    for (const Eintrag& e : eintraege) {
+        if (zeigen(e.punkt, e.typ) && !wurzeln.contains(e.punkt)) wurzeln << e.punkt;
     }
     // The hidden ones too, for immerZeigen.
-    const QStringList alle = einhaengepunkte(tabelle);
+    const QStringList alle = punkte(eintraege);
     for (const QString& ort : immerZeigen) {
         if (!ort.startsWith(QLatin1Char('/'))) continue;
-        const QString w = laufwerkVon(QDir::cleanPath(ort), alle);
+        const QString w = laufwerkVon(absolut(ort), alle);
         if (!wurzeln.contains(w)) wurzeln << w;
     }
     std::sort(wurzeln.begin(), wurzeln.end());
