@@ -301,50 +301,58 @@ TEST_F(HaengendesLaufwerk, VerzeichnisDasNichtAntwortetMeldetUndBleibt) {
     EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
 }
 
-TEST_F(HaengendesLaufwerk, GemerkterOrtDerNichtAntwortetBleibtBeimStart) {
-    m_wahl.laufwerk = haengend;
-    m_wahl.pfad = haengend + QStringLiteral("/bilder");
-    m_wahl.dateiIndex = 0;
-    hilfe::Meldungen meldungen;
-    QElapsedTimer uhr;
-    uhr.start();
-    m_wahl.dateiwahlHerstellen(*m_d);
-    EXPECT_LT(uhr.elapsed(), 5000);
-    ASSERT_EQ(meldungen.texte.size(), 1);
-    EXPECT_EQ(meldungen.texte[0],
-              QString::fromUtf8("Das Laufwerk „/varnoth-test/haengt“ antwortet nicht."));
-    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
-    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
-    EXPECT_EQ(m_d->txt_File1->index(), -1);
-    EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
-}
+// A remembered place that does not answer: the restore goes into the
+// remembered directory itself, waits for it once, says so, and the dialog
+// stays at its start; the next opening's restore is refused at once. In
+// the second row the drive answers and only the directory on it hangs.
+struct GemerkterHaenger {
+    const char* name;
+    QString laufwerk, pfad;  // "%t" stands for the test's folder
+    QString tot;             // the place that does not answer
+};
+void PrintTo(const GemerkterHaenger& g, std::ostream* os) { *os << g.name; }
 
-// The drive answers, only the remembered directory on it does not: the
-// restore goes into the directory itself, so that is what is waited for
-// and told, and the dialog stays at its start.
-TEST_F(HaengendesLaufwerk, GemerkterOrdnerDerNichtAntwortetAufAntwortendemLaufwerk) {
-    m_haenger.haengen(ort("unter"));
-    m_wahl.laufwerk = QStringLiteral("/");
-    m_wahl.pfad = ort("unter");
+class GemerktUndHaengend : public HaengendesLaufwerk,
+                           public ::testing::WithParamInterface<GemerkterHaenger> {
+protected:
+    QString hier(QString p) const { return p.replace(QStringLiteral("%t"), ort()); }
+};
+
+TEST_P(GemerktUndHaengend, BleibtBeimStartUndWirdDannSofortAbgewiesen) {
+    const GemerkterHaenger& g = GetParam();
+    const QString tot = hier(g.tot);
+    m_haenger.haengen(tot);
+    m_wahl.laufwerk = hier(g.laufwerk);
+    m_wahl.pfad = hier(g.pfad);
     m_wahl.dateiIndex = 0;
     hilfe::Meldungen meldungen;
     QElapsedTimer uhr;
     uhr.start();
     m_wahl.dateiwahlHerstellen(*m_d);
     EXPECT_GE(uhr.elapsed(), 1900);
-    EXPECT_EQ(meldungen.texte, QStringList{antwortetNicht(ort("unter"))});
-    EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
+    EXPECT_LT(uhr.elapsed(), 5000);
+    EXPECT_EQ(meldungen.texte, QStringList{antwortetNicht(tot)});
+    EXPECT_EQ(m_haenger.aufrufe(tot), 1);
+    EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
     EXPECT_EQ(m_d->txt_File1->index(), -1);
+    EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
 
-    // The next opening's restore is refused at once, with the same message.
     m_d.emplace(m_wahl);
     uhr.restart();
     m_wahl.dateiwahlHerstellen(*m_d);
     EXPECT_LT(uhr.elapsed(), 500);
-    EXPECT_EQ(meldungen.texte, (QStringList{antwortetNicht(ort("unter")), antwortetNicht(ort("unter"))}));
-    EXPECT_EQ(m_haenger.aufrufe(ort("unter")), 1);
+    EXPECT_EQ(meldungen.texte, (QStringList{antwortetNicht(tot), antwortetNicht(tot)}));
+    EXPECT_EQ(m_haenger.aufrufe(tot), 1);
+    EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orte, GemerktUndHaengend,
+    ::testing::Values(GemerkterHaenger{"Laufwerk", haengend, haengend + QStringLiteral("/bilder"), haengend},
+                      GemerkterHaenger{"OrdnerAufAntwortendemLaufwerk", QStringLiteral("/"),
+                                       QStringLiteral("%t/unter"), QStringLiteral("%t/unter")}),
+    tabelle::NachName{});
 
 // The remembered place's drive is listed although the rule hides it (here:
 // below /run), so the next opening can go back there.
