@@ -10,7 +10,8 @@
 # per second of CPU time and of the clock on the wall. Then the program's
 # start-up (as main() builds and starts it, up to the main window's first
 # paint) against a bare maximised window of fourteen fields, on a
-# 1920x1080 screen; its last line holds the ratio of their medians.
+# 1920x1080 screen, warm in one process and each in a new process; its
+# last lines hold the ratios of their medians.
 # Extra arguments go to the benchmark, Google Benchmark's flags included
 # (e.g. --benchmark_filter=ci=3 or --benchmark_repetitions=15).
 # VARNOTH_BENCH_BUILD chooses the build directory (default build/bench).
@@ -20,7 +21,7 @@ cd "$(dirname "$0")"
 export QT_QPA_PLATFORM=offscreen
 bau="${VARNOTH_BENCH_BUILD:-build/bench}"
 cmake -S . -B "$bau" -DCMAKE_BUILD_TYPE=Release -DVARNOTH_TESTS=OFF -DVARNOTH_BENCH=ON >/dev/null
-cmake --build "$bau" --target varnoth_bench varnoth_bench_start -j2
+cmake --build "$bau" --target varnoth_bench varnoth_bench_start varnoth_bench_verzeichnis -j2
 ausgabe=$(mktemp)
 schirm=$(mktemp --suffix=.json)
 trap 'rm -f "$ausgabe" "$schirm"' EXIT
@@ -37,4 +38,4 @@ done
 QT_QPA_PLATFORM="offscreen:configfile=$schirm" \
     "./$bau/bin/varnoth_bench_start" "${start_flags[@]}" | tee -a "$ausgabe"
 echo
-grep -E '^(ratio|pps|start) ' "$ausgabe"
+grep -E '^(ratio|pps|start|startprozess) ' "$ausgabe"

@@ -12,8 +12,12 @@
 // anew and times on the clock on the wall, from the first constructor to
 // the end of the first paint; taking the window down is not timed. Both
 // start warm: the process has loaded its fonts, style and translation
-// once before. The last line holds the medians of all starts:
+// once before. start/prozess/programm and start/prozess/nackt do the same
+// in a new process each time (this program again, with --prozess), timed
+// from the spawn to the first paint: the start as the user waits for it,
+// libraries and Qt's own start included. The last lines hold the medians:
 //   start <programm / nackt> programm <ms> ms nackt <ms> ms (<count> and <count> starts)
+//   startprozess <programm / nackt> programm <ms> ms nackt <ms> ms (...)
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +29,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <tuple>
@@ -118,22 +127,32 @@ void aufraeumen() {
     QCoreApplication::processEvents();
 }
 
+// In a process of its own (see prozessStart): says that the window has
+// painted, on standard output, and ends the process on the spot.
+void meldenUndEnden() {
+    const char c = 'x';
+    [[maybe_unused]] const ssize_t n = ::write(1, &c, 1);
+    std::_Exit(0);
+}
+
 // One start of the program as main() does it, up to its first paint; the
-// time in ms, or a negative value when it failed.
-double programmStarten() {
+// time in ms, or a negative value when it failed. gemalt, if given, runs
+// right after the paint, before anything is taken down.
+double programmStarten(void (*gemalt)() = nullptr) {
     Waechter waechter;
     QElapsedTimer uhr;
     uhr.start();
     haupt_mod::Anwendung anwendung;
     ErstesMalen malen(&anwendung.programm().fenster());
     const bool weiter = anwendung.starten();
-    const bool gemalt = malen.abwarten();
+    const bool ok = malen.abwarten();
     const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
-    return weiter && gemalt && !waechter.meldung ? ms : -1;
+    if (ok && gemalt) gemalt();
+    return weiter && ok && !waechter.meldung ? ms : -1;
 }
 
 // The bare window: fourteen fields in a column, each with a number in it.
-double nacktStarten() {
+double nacktStarten(void (*gemalt)() = nullptr) {
     QElapsedTimer uhr;
     uhr.start();
     QWidget fenster;
@@ -144,9 +163,10 @@ double nacktStarten() {
     }
     ErstesMalen malen(&fenster);
     fenster.showMaximized();
-    const bool gemalt = malen.abwarten();
+    const bool ok = malen.abwarten();
     const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
-    return gemalt ? ms : -1;
+    if (ok && gemalt) gemalt();
+    return ok ? ms : -1;
 }
 
 void start(benchmark::State& state, double (*starten)(), Zeiten* zeiten) {
@@ -162,6 +182,50 @@ void start(benchmark::State& state, double (*starten)(), Zeiten* zeiten) {
     }
 }
 
+// The whole start as the user waits for it: a new process of this program
+// (loading the libraries, Qt's start, then the window as above), from the
+// spawn to the byte it writes at the first paint. The time in ms, or a
+// negative value when it failed.
+double prozessStart(const char* selbst, const char* art) {
+    int rohr[2];
+    if (::pipe2(rohr, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
+    char* argv[] = {const_cast<char*>(selbst), const_cast<char*>("--prozess"), const_cast<char*>(art),
+                    nullptr};
+    QElapsedTimer uhr;
+    uhr.start();
+    pid_t kind = -1;
+    const int r = ::posix_spawn(&kind, selbst, &aktionen, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&aktionen);
+    ::close(rohr[1]);
+    char c = 0;
+    const bool gemalt = r == 0 && ::read(rohr[0], &c, 1) == 1;
+    const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+    ::close(rohr[0]);
+    int status = 0;
+    if (r == 0) ::waitpid(kind, &status, 0);
+    return gemalt ? ms : -1;
+}
+
+struct ProzessArt {
+    const char* selbst;
+    const char* art;
+};
+
+void prozess(benchmark::State& state, ProzessArt a, Zeiten* zeiten) {
+    for (auto _ : state) {
+        const double ms = prozessStart(a.selbst, a.art);
+        if (ms < 0) {
+            state.SkipWithError("the process did not paint");
+            return;
+        }
+        zeiten->ms.push_back(ms);
+        state.SetIterationTime(ms * 1e-3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +234,11 @@ int main(int argc, char** argv) {
                                    : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Varnoth"));
+    if (argc == 3 && std::strcmp(argv[1], "--prozess") == 0) {
+        if (std::strcmp(argv[2], "programm") == 0) programmStarten(&meldenUndEnden);
+        else nacktStarten(&meldenUndEnden);
+        return 1;  // no paint: the parent sees the pipe close without a byte
+    }
 
     std::vector<char*> args{argv[0]};
     for (const char* f : vorgabeFlags) args.push_back(const_cast<char*>(f));
@@ -187,11 +256,18 @@ int main(int argc, char** argv) {
     }
     aufraeumen();
 
-    Zeiten programm, nackt;
+    Zeiten programm, nackt, programmProzess, nacktProzess;
     for (auto [name, starten, zeiten] :
-         {std::tuple{"start/programm", &programmStarten, &programm},
-          std::tuple{"start/nackt", &nacktStarten, &nackt}}) {
+         {std::tuple{"start/programm", +[] { return programmStarten(); }, &programm},
+          std::tuple{"start/nackt", +[] { return nacktStarten(); }, &nackt}}) {
         benchmark::RegisterBenchmark(name, start, starten, zeiten)
+            ->Iterations(startsJeWiederholung)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (auto [name, art, zeiten] : {std::tuple{"start/prozess/programm", "programm", &programmProzess},
+                                     std::tuple{"start/prozess/nackt", "nackt", &nacktProzess}}) {
+        benchmark::RegisterBenchmark(name, prozess, ProzessArt{argv[0], art}, zeiten)
             ->Iterations(startsJeWiederholung)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
@@ -206,5 +282,12 @@ int main(int argc, char** argv) {
     const double p = median(programm.ms), n = median(nackt.ms);
     std::printf("\nstart %.2f programm %.1f ms nackt %.1f ms (%zu and %zu starts)\n", p / n, p, n,
                 programm.ms.size(), nackt.ms.size());
+    if (programmProzess.ms.empty() || nacktProzess.ms.empty()) {
+        std::printf("no process ratio: a side has no start\n");
+        return 1;
+    }
+    const double pp = median(programmProzess.ms), np = median(nacktProzess.ms);
+    std::printf("startprozess %.2f programm %.1f ms nackt %.1f ms (%zu and %zu starts)\n", pp / np, pp,
+                np, programmProzess.ms.size(), nacktProzess.ms.size());
     return 0;
 }

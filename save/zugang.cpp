@@ -79,6 +79,9 @@ QByteArray tabelleLesen(const QString& tabelle) {
 Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
     m_umgebung.startOrt = dateisystem::absolut(m_umgebung.startOrt);
     m_umgebung.heim = dateisystem::absolut(m_umgebung.heim);
+    // Started now, so that it loads while the window is being built: the
+    // window's load asks it for the start place.
+    m_helfer = Helferprozess::starten(m_umgebung.helfer);
 }
 
 // Nothing is waited for: a helper still busy ends when its work returns,
