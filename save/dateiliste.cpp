@@ -7,6 +7,8 @@
 
 DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line each: the list need not measure 100,000 entries one by one.
+    setUniformItemSizes(true);
     // Choosing an entry by mouse, key or program all count as its click;
     // clicking the chosen entry again gives its name back too.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -14,7 +16,7 @@ DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
         if (i >= 0) emit geklickt(name(i));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {
-        if (e->isSelected()) emit geklickt(e->data(Qt::UserRole).toString());
+        if (e->isSelected()) emit geklickt(name(row(e)));
     });
 }
 
@@ -22,10 +24,14 @@ void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     const QSignalBlocker still(this);
     m_pfad = dateisystem::absolut(p);
     clear();
-    // Shown as text; the name behind each entry keeps its bytes.
-    for (const QString& d : dateien) {
-        auto* e = new QListWidgetItem(namen::anzeige(d), this);
-        e->setData(Qt::UserRole, d);
+    // Shown as text, added in one go (a directory may hold 100,000 files);
+    // a name that is not plain text keeps its bytes behind the entry.
+    QStringList gezeigt;
+    gezeigt.reserve(dateien.size());
+    for (const QString& d : dateien) gezeigt << namen::anzeige(d);
+    addItems(gezeigt);
+    for (qsizetype i = 0; i < dateien.size(); ++i) {
+        if (gezeigt[i] != dateien[i]) item(static_cast<int>(i))->setData(Qt::UserRole, dateien[i]);
     }
 }
 
@@ -46,4 +52,7 @@ void DateiListe::setzeIndex(int i) {
     setCurrentRow(i);
 }
 
-QString DateiListe::name(int i) const { return item(i)->data(Qt::UserRole).toString(); }
+QString DateiListe::name(int i) const {
+    const QVariant bytes = item(i)->data(Qt::UserRole);
+    return bytes.isValid() ? bytes.toString() : item(i)->text();
+}

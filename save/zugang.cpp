@@ -224,7 +224,8 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
                 for (std::size_t i = 1; i < n->felder.size(); ++i) {
                     const std::string& e = n->felder[i];
                     if (e.empty()) continue;
-                    const QString name = text(e.substr(1));
+                    const QString name = namen::ausBytes(
+                        QByteArray::fromRawData(e.data() + 1, static_cast<qsizetype>(e.size() - 1)));
                     if (e[0] == 'd') antwort.inhalt.verzeichnisse << name;
                     else if (e[0] == 'f') antwort.inhalt.dateien << name;
                     else offeneLinks << name;
