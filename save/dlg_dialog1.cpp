@@ -166,7 +166,6 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
     dateisystem::Zugang& zugang = m_wahl.zugang;
     const dateisystem::Pruefung antwort =
         weise == Weise::naechstes ? zugang.naechstesOffenes(p) : zugang.pruefenMitFrist(p);
-    const QString ort = zugang.absolut(p);
     if (antwort.art == dateisystem::Pruefung::offen) {
         // The drive follows the place; the list's own change handler is not
         // asked, the place is read already.
@@ -179,14 +178,13 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
         return true;
     }
     if (!meldung) return false;
+    // A place that does not answer is named by its mount, the one that hangs.
     if (antwort.art == dateisystem::Pruefung::keineAntwort) {
         melden(QStringLiteral("Das Laufwerk \u201E%1\u201C antwortet nicht.")
-                   .arg(namen::anzeige(antwort.ort.isEmpty()
-                                           ? dateisystem::laufwerkVon(ort, txt_Drive1->wurzeln())
-                                           : antwort.ort)));
+                   .arg(namen::anzeige(antwort.ort)));
     } else {
         melden(QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
-               namen::anzeige(ort) + QLatin1Char('\n') + antwort.grund);
+               namen::anzeige(zugang.absolut(p)) + QLatin1Char('\n') + antwort.grund);
     }
     return false;
 }

@@ -141,8 +141,7 @@ QString Zugang::totesOrt(const QString& p) const {
     // Its mount, so that the parent, a sibling or another link into it is
     // not waited for again. A path on the root's own mount stands for
     // itself: the root does not hang while the program runs.
-    QStringList mounts = einhaengepunkte(tabelleLesen(tabelle));
-    const QString mount = laufwerkVon(p, mounts);
+    const QString mount = laufwerkVon(p, einhaengepunkte(tabelleLesen(tabelle)));
     return mount == QLatin1String("/") ? p : mount;
 }
 
@@ -190,7 +189,7 @@ Pruefung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true); }
 
 Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
     const QString ort = absolut(p);
-    if (ausstehend(ort)) return {Pruefung::keineAntwort, {}, totesOrtVon(ort), {}};
+    if (const QString tot = totesOrtVon(ort); !tot.isEmpty()) return {Pruefung::keineAntwort, {}, tot, {}};
     Helferprozess* h = helfer();
     if (!h) return {Pruefung::fehler, ohneHelfer(), {}, {}};
 

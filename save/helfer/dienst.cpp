@@ -49,6 +49,15 @@ bool allesSchreiben(int fd, const char* daten, std::size_t n) {
     return true;
 }
 
+// Why the directory p cannot be opened (errno), 0 when it can.
+int verzeichnisFehler(const std::string& p) {
+    struct stat s {};
+    if (::stat(p.c_str(), &s) != 0) return errno;
+    if (!S_ISDIR(s.st_mode)) return ENOTDIR;
+    if (::access(p.c_str(), R_OK | X_OK) != 0) return EACCES;
+    return 0;
+}
+
 }  // namespace
 
 Dienst::Dienst(int ein, int aus, std::function<void(const std::string&)> vorBeruehren)
@@ -133,14 +142,6 @@ Dienst::Aufgeloest Dienst::aufloesen(const std::string& p) {
         for (auto it = dazu.rbegin(); it != dazu.rend(); ++it) rest.push_back(*it);
     }
     return {weg, {}, 0};
-}
-
-int Dienst::verzeichnisFehler(const std::string& p) {
-    struct stat s {};
-    if (::stat(p.c_str(), &s) != 0) return errno;
-    if (!S_ISDIR(s.st_mode)) return ENOTDIR;
-    if (::access(p.c_str(), R_OK | X_OK) != 0) return EACCES;
-    return 0;
 }
 
 void Dienst::oeffnen(const Nachricht& n) {

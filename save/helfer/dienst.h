@@ -33,7 +33,6 @@ private:
     Aufgeloest aufloesen(const std::string& p);
 
     void oeffnen(const protokoll::Nachricht& n);
-    int verzeichnisFehler(const std::string& p);
     bool auflisten(const std::string& gezeigt, const std::string& echt);
     void schreiben(const protokoll::Nachricht& n);
     void schreibfehler(int nummer, const std::string& ordner, const std::string& ziel);
