@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <sys/wait.h>
 
 #include "save/dateisystem.h"
 #include "save/helferprozess.h"
@@ -102,22 +103,37 @@ QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
 
 void Zugang::helferSetzen(const QStringList& befehl) {
     m_umgebung.helfer = befehl;
-    if (m_helfer) m_helfer->schliessen();
-    m_helfer.reset();
+    gehenLassen(std::move(m_helfer));
+}
+
+void Zugang::gehenLassen(std::unique_ptr<Helferprozess> h) {
+    if (!h) return;
+    m_gegangen.push_back(h->kennung());
+    h->schliessen();
+}
+
+void Zugang::bestatten() {
+    // Never waits: one still busy in a mount that hangs is asked again later.
+    std::erase_if(m_gegangen, [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; });
 }
 
 pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0; }
 
 Helferprozess* Zugang::helfer() {
     aufraeumen();
-    if (m_helfer && m_helfer->tot()) m_helfer.reset();
+    bestatten();
+    if (m_helfer && m_helfer->tot()) gehenLassen(std::move(m_helfer));
     if (!m_helfer) m_helfer = Helferprozess::starten(m_umgebung.helfer);
     return m_helfer.get();
 }
 
 void Zugang::aufraeumen() {
     // Those that answered are let go; the processes end on their own.
-    std::erase_if(m_verlassen, [](const std::unique_ptr<Verlassen>& v) { return v->ort.isEmpty(); });
+    std::erase_if(m_verlassen, [this](std::unique_ptr<Verlassen>& v) {
+        if (!v->ort.isEmpty()) return false;
+        gehenLassen(std::move(v->helfer));
+        return true;
+    });
 }
 
 QStringList Zugang::meiden() const {
@@ -247,7 +263,7 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
 
     if (ende != Ende::fertig) {
         if (ende == Ende::tot) {
-            m_helfer.reset();
+            gehenLassen(std::move(m_helfer));
             if (!gelesen) return {Pruefung::fehler, ohneHelfer(), {}, {}};
         } else {
             // Left behind where it hangs; what it read before is shown,
@@ -315,7 +331,7 @@ Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
     if (ende == Ende::fertig) return antwort;
     if (ende == Ende::tot) {
         // It ended mid-write: its temporary file is removed by the next one.
-        m_helfer.reset();
+        gehenLassen(std::move(m_helfer));
         if (Helferprozess* neu = helfer()) {
             neu->senden({Art::entfernen, {bytes(zwischen)}});
             const Ende weg = warten(*neu, antwortFrist, [neu](bool&) {

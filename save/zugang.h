@@ -105,8 +105,13 @@ private:
     QString totesOrt(const QString& p) const;
 
     Umgebung m_umgebung;
+    // Lets a helper go: its pipes close, and it is collected once it ended.
+    void gehenLassen(std::unique_ptr<Helferprozess> h);
+    void bestatten();
+
     std::unique_ptr<Helferprozess> m_helfer;
     std::vector<std::unique_ptr<Verlassen>> m_verlassen;
+    std::vector<pid_t> m_gegangen;  // helpers let go that may not have ended yet
 };
 
 }  // namespace dateisystem

@@ -182,6 +182,24 @@ TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
     EXPECT_TRUE(zwischendateien().isEmpty());
 }
 
+// A helper let go ends on its own and is collected by the next request, so
+// no ended process is left behind for the rest of the session.
+TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
+    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    const pid_t alt = m_zugang.helferKennung();
+    ASSERT_GT(alt, 0);
+    const QString stand = QStringLiteral("/proc/%1/stat").arg(alt);
+    // Zombie ("Z") or gone: it has ended.
+    const auto beendet = [&stand] {
+        QFile f(stand);
+        return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
+    };
+    m_zugang.helferSetzen({hilfe::testhelfer(), QStringLiteral("--steuer"), m_haenger.steuerOrt()});
+    ASSERT_TRUE(QTest::qWaitFor(beendet, 5000));
+    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    EXPECT_FALSE(QFile::exists(stand)) << "the ended helper was not collected";
+}
+
 // --- A working directory removed since the start -----------------------------
 
 // In a child process, which stands in a folder and removes it: the start
