@@ -1,6 +1,6 @@
-// A directory of 100,000 files in the save dialog, against the same names
-// read and shown in-process without the file helper, timed by Google
-// Benchmark in one run.
+// A directory of 100,000 files, and one of 100,000 folders, in the save
+// dialog, against the same names read and shown in-process without the file
+// helper, timed by Google Benchmark in one run.
 //
 //   varnoth_bench_verzeichnis [--benchmark_...]
 //
@@ -8,8 +8,11 @@
 // reads it and sends one message, the program decodes, sorts and fills the
 // directory and file lists. verzeichnis/direkt: QDir::entryList of the same
 // directory (sorted, case ignored) into a QListWidget, on the calling thread:
-// what the dialog did before it had a helper. The last line holds the medians:
-//   verzeichnis <dialog / direkt> dialog <ms> ms direkt <ms> ms
+// what the dialog did before it had a helper. ordner/dialog and
+// ordner/direkt do the same with the folder list. The last lines hold the
+// medians:
+//   verzeichnis <dialog / direkt> dialog <ms> ms direkt <ms> ms (... files)
+//   ordner <dialog / direkt> dialog <ms> ms direkt <ms> ms (... folders)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,9 +23,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "save/dateiliste.h"
+#include "save/verzeichnisliste.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 
@@ -32,6 +39,7 @@ constexpr int anzahl = 100000;
 
 struct Lauf {
     QString ort;
+    bool ordner = false;  // the place holds folders, not files
     dlg_Dialog1* dialog = nullptr;
     std::vector<double> dialogMs, direktMs;
 };
@@ -48,7 +56,10 @@ void imDialog(benchmark::State& state, Lauf* l) {
         uhr.start();
         const bool offen = l->dialog->ortOeffnen(l->ort, dlg_Dialog1::Weise::genau, false);
         const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
-        if (!offen || l->dialog->txt_File1->count() != anzahl) {
+        // The folder list also shows the way down to the place.
+        const bool ganz = l->ordner ? l->dialog->txt_Dir1->count() > anzahl
+                                    : l->dialog->txt_File1->count() == anzahl;
+        if (!offen || !ganz) {
             state.SkipWithError("the directory did not open whole");
             return;
         }
@@ -63,7 +74,9 @@ void direkt(benchmark::State& state, Lauf* l) {
         QElapsedTimer uhr;
         uhr.start();
         const QStringList namen =
-            QDir(l->ort).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+            QDir(l->ort).entryList((l->ordner ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) |
+                                       QDir::Hidden,
+                                   QDir::Name | QDir::IgnoreCase);
         liste.clear();
         liste.addItems(namen);
         const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
@@ -91,27 +104,35 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&gbArgc, args.data());
     if (benchmark::ReportUnrecognizedArguments(gbArgc, args.data())) return 1;
 
-    QTemporaryDir tmp;
-    if (!tmp.isValid()) return 1;
+    QTemporaryDir dateien, ordner;
+    if (!dateien.isValid() || !ordner.isValid()) return 1;
     for (int i = 0; i < anzahl; ++i) {
-        QFile f(tmp.filePath(QStringLiteral("Bild_%1.bmp").arg(i, 6, 10, QLatin1Char('0'))));
+        const QString nummer = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        QFile f(dateien.filePath(QStringLiteral("Bild_") + nummer + QStringLiteral(".bmp")));
         if (!f.open(QIODevice::WriteOnly)) return 1;
+        if (!QDir(ordner.path()).mkdir(QStringLiteral("Ordner_") + nummer)) return 1;
     }
     Dateiwahl wahl;
     dlg_Dialog1 dialog(wahl);
-    Lauf l{tmp.path(), &dialog, {}, {}};
+    Lauf d{dateien.path(), false, &dialog, {}, {}};
+    Lauf o{ordner.path(), true, &dialog, {}, {}};
 
-    benchmark::RegisterBenchmark("verzeichnis/dialog", imDialog, &l)
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("verzeichnis/direkt", direkt, &l)
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (auto [name, lauf] : {std::pair{"verzeichnis/", &d}, std::pair{"ordner/", &o}}) {
+        benchmark::RegisterBenchmark((std::string(name) + "dialog").c_str(), imDialog, lauf)
+            ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(name) + "direkt").c_str(), direkt, lauf)
+            ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (l.dialogMs.empty() || l.direktMs.empty()) {
-        std::printf("\nno ratio: a side has no run\n");
-        return 1;
+    std::printf("\n");
+    for (auto [name, art, lauf] : {std::tuple{"verzeichnis", "files", &d}, std::tuple{"ordner", "folders", &o}}) {
+        if (lauf->dialogMs.empty() || lauf->direktMs.empty()) {
+            std::printf("%s: no ratio, a side has no run\n", name);
+            continue;
+        }
+        const double m = median(lauf->dialogMs), r = median(lauf->direktMs);
+        std::printf("%s %.2f dialog %.0f ms direkt %.0f ms (%d %s)\n", name, m / r, m, r, anzahl, art);
     }
-    const double d = median(l.dialogMs), r = median(l.direktMs);
-    std::printf("\nverzeichnis %.2f dialog %.0f ms direkt %.0f ms (%d files)\n", d / r, d, r, anzahl);
     return 0;
 }
