@@ -8,12 +8,10 @@ QString absolut(const QString& p, const QString& basis) {
     QString voll = p.startsWith(QLatin1Char('/')) ? p : darin(basis, p);
     if (!voll.startsWith(QLatin1Char('/'))) voll.prepend(QLatin1Char('/'));
     // cleanPath keeps a leading ".." of a relative path; above the root
-    // there is only the root.
+    // there is only the root. Only ".." itself: "..foo" is a name.
     voll = QDir::cleanPath(voll);
-    while (voll.startsWith(QLatin1String("/.."))) {
-        voll = voll.size() == 3 ? QStringLiteral("/") : voll.mid(3);
-        if (!voll.startsWith(QLatin1Char('/'))) voll.prepend(QLatin1Char('/'));
-    }
+    while (voll.startsWith(QLatin1String("/../"))) voll.remove(0, 3);
+    if (voll == QLatin1String("/..")) voll = QStringLiteral("/");
     return voll;
 }
 

@@ -260,7 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Weg{"weit hinauf relativ", "../../../../x", "/x"},
                       Weg{"hinauf absolut", "/a/../..", "/"},
                       Weg{"doppelte Striche", "//x//y/", "/x/y"},
-                      Weg{"Wurzel", "/", "/"}, Weg{"absolut", "/a/./b/../c", "/a/c"}),
+                      Weg{"Wurzel", "/", "/"}, Weg{"absolut", "/a/./b/../c", "/a/c"},
+                      // Names that only begin with two dots are names.
+                      Weg{"Punktname an der Wurzel", "/..foo/x.bmp", "/..foo/x.bmp"},
+                      Weg{"drei Punkte", "/...", "/..."},
+                      Weg{"Punktname ueber der Wurzel", "/../..foo", "/..foo"}),
     tabelle::NachName{});
 
 }  // namespace
