@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,8 +24,10 @@ void zu(int& fd) {
 
 std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl) {
     if (befehl.isEmpty()) return nullptr;
+    // The way in is a socket, so that a write to a helper that has gone
+    // fails (MSG_NOSIGNAL) instead of ending the program with SIGPIPE.
     int hin[2], her[2];
-    if (::pipe2(hin, O_CLOEXEC) != 0) return nullptr;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hin) != 0) return nullptr;
     if (::pipe2(her, O_CLOEXEC) != 0) {
         ::close(hin[0]);
         ::close(hin[1]);
@@ -44,8 +47,15 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl)
     posix_spawn_file_actions_adddup2(&aktionen, her[1], 1);
     posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
+    // A process group of its own: Ctrl+C in the terminal ends the program,
+    // which lets the helper go; it does not kill the helper mid-write.
+    posix_spawnattr_t merkmale;
+    posix_spawnattr_init(&merkmale);
+    posix_spawnattr_setflags(&merkmale, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&merkmale, 0);
     pid_t kennung = -1;
-    const int r = ::posix_spawn(&kennung, argv[0], &aktionen, nullptr, argv.data(), environ);
+    const int r = ::posix_spawn(&kennung, argv[0], &aktionen, &merkmale, argv.data(), environ);
+    posix_spawnattr_destroy(&merkmale);
     posix_spawn_file_actions_destroy(&aktionen);
     ::close(hin[0]);
     ::close(her[1]);
@@ -86,7 +96,8 @@ void Helferprozess::senden(const protokoll::Nachricht& n) {
 
 void Helferprozess::schreibenBereit() {
     while (m_hin >= 0 && m_gesendet < m_ausgang.size()) {
-        const ssize_t w = ::write(m_hin, m_ausgang.data() + m_gesendet, m_ausgang.size() - m_gesendet);
+        const ssize_t w =
+            ::send(m_hin, m_ausgang.data() + m_gesendet, m_ausgang.size() - m_gesendet, MSG_NOSIGNAL);
         if (w > 0) {
             m_gesendet += static_cast<std::size_t>(w);
         } else if (w < 0 && errno == EINTR) {
@@ -101,6 +112,10 @@ void Helferprozess::schreibenBereit() {
         }
     }
     if (m_schreibMelder) m_schreibMelder->setEnabled(m_hin >= 0 && m_gesendet < m_ausgang.size());
+}
+
+void Helferprozess::nachsehen() {
+    if (m_her >= 0 && !m_tot) lesenBereit();
 }
 
 void Helferprozess::lesenBereit() {

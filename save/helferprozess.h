@@ -12,7 +12,7 @@ class QSocketNotifier;
 
 namespace dateisystem {
 
-// One file helper process and the pipe to it. Nothing here ever blocks:
+// One file helper process and the pipes to it. Nothing here ever blocks:
 // what is sent waits in a buffer until the pipe takes it, what comes back
 // is collected as the event loop reports it. The process is never waited
 // for: one stuck in a mount that does not answer is left behind, and the
@@ -30,6 +30,9 @@ public:
     std::optional<protokoll::Nachricht> naechste();
     // The helper has ended, or said something that makes no sense.
     bool tot() const { return m_tot; }
+    // Takes in what has come without waiting for the event loop, so an end
+    // already there is seen (tot) before the next request.
+    void nachsehen();
     // No more requests: it ends after what it is doing.
     void schliessen();
 
@@ -44,7 +47,7 @@ private:
     void beenden();
 
     pid_t m_kennung;
-    int m_hin;  // to the helper's input
+    int m_hin;  // to the helper's input (a socket)
     int m_her;  // from its output
     QSocketNotifier* m_leseMelder = nullptr;
     QSocketNotifier* m_schreibMelder = nullptr;

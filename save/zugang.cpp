@@ -63,6 +63,22 @@ QString ohneHelfer() {
     return QStringLiteral("Der Dateizugriff des Programms ist ausgefallen.");
 }
 
+QString beschaeftigt() {
+    return QStringLiteral("Der Dateizugriff wartet noch auf eine fr\u00FChere Antwort.");
+}
+
+// Marks the file access busy for the life of a request.
+class Belegt {
+public:
+    explicit Belegt(bool& wartet) : m_wartet(wartet) { m_wartet = true; }
+    ~Belegt() { m_wartet = false; }
+    Belegt(const Belegt&) = delete;
+    Belegt& operator=(const Belegt&) = delete;
+
+private:
+    bool& m_wartet;
+};
+
 QByteArray tabelleLesen(const QString& tabelle) {
     const QStringList dateien = tabelle.isEmpty()
                                     ? QStringList{QStringLiteral("/proc/self/mounts"),
@@ -122,6 +138,8 @@ pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0;
 Helferprozess* Zugang::helfer() {
     aufraeumen();
     bestatten();
+    // One that ended since its last answer is replaced before it is asked.
+    if (m_helfer) m_helfer->nachsehen();
     if (m_helfer && m_helfer->tot()) gehenLassen(std::move(m_helfer));
     if (!m_helfer) m_helfer = Helferprozess::starten(m_umgebung.helfer);
     return m_helfer.get();
@@ -184,6 +202,7 @@ Zugang::Ende Zugang::warten(Helferprozess& h, std::chrono::milliseconds stille,
 }
 
 QString Zugang::verlassen(const QString& zuletzt) {
+    if (!m_helfer) return totesOrt(zuletzt);
     auto v = std::make_unique<Verlassen>();
     v->helfer = std::move(m_helfer);
     v->ort = totesOrt(zuletzt);
@@ -204,6 +223,10 @@ Pruefung Zugang::pruefenMitFrist(const QString& p) { return oeffnen(p, false); }
 Pruefung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true); }
 
 Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
+    // One request at a time: the wait turns the event loop, and whatever it
+    // sets off (a timer, a screen reader's action) must not cut in.
+    if (m_wartet) return {Pruefung::fehler, beschaeftigt(), {}, {}};
+    const Belegt belegt(m_wartet);
     const QString ort = absolut(p);
     if (const QString tot = totesOrtVon(ort); !tot.isEmpty()) return {Pruefung::keineAntwort, {}, tot, {}};
     Helferprozess* h = helfer();
@@ -280,6 +303,8 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
 }
 
 Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
+    if (m_wartet) return {Speicherung::fehler, beschaeftigt()};
+    const Belegt belegt(m_wartet);
     const QString pfad = absolut(ziel);
     const QString ordner = eltern(pfad);
     if (ausstehend(ordner)) return {Speicherung::keineAntwort, {}};
@@ -287,12 +312,13 @@ Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
     if (!h) return {Speicherung::fehler, ohneHelfer()};
 
     // A name of fixed length: one made from the target's could exceed the
-    // file system's limit where the target's own does not.
-    const QString zwischen = darin(ordner, QStringLiteral(".varnoth-%1.tmp")
-                                               .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                    QLatin1Char('0')));
+    // file system's limit where the target's own does not. The helper puts
+    // it beside the file the target's links lead to.
+    const std::string zwischen = QStringLiteral(".varnoth-%1.tmp")
+                                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                                     .toStdString();
     Nachricht anfrage{Art::schreiben,
-                      {bytes(pfad), bytes(zwischen), std::string(daten.constData(), static_cast<std::size_t>(daten.size()))}};
+                      {bytes(pfad), zwischen, std::string(daten.constData(), static_cast<std::size_t>(daten.size()))}};
     for (const QString& m : meiden()) anfrage.felder.push_back(bytes(m));
     h->senden(anfrage);
 
@@ -333,7 +359,9 @@ Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
         // It ended mid-write: its temporary file is removed by the next one.
         gehenLassen(std::move(m_helfer));
         if (Helferprozess* neu = helfer()) {
-            neu->senden({Art::entfernen, {bytes(zwischen)}});
+            Nachricht entfernen{Art::entfernen, {bytes(pfad), zwischen}};
+            for (const QString& m : meiden()) entfernen.felder.push_back(bytes(m));
+            neu->senden(entfernen);
             const Ende weg = warten(*neu, antwortFrist, [neu](bool&) {
                 bool fertig = false;
                 while (auto n = neu->naechste()) fertig = fertig || n->art == Art::fertig;

@@ -77,7 +77,11 @@ public:
     Pruefung naechstesOffenes(const QString& p);
 
     // Writes daten to ziel, all or nothing: a temporary file beside it,
-    // then the new name.
+    // then the new name. A link is followed: the file it leads to is
+    // replaced, the link stays.
+    //
+    // Requests come one at a time: one made while another is waited for
+    // (from the event loop that keeps turning) is refused at once.
     Speicherung schreiben(const QString& ziel, const QByteArray& daten);
 
     // Whether p lies on a mount (or below a place) whose check has not come
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<Helferprozess> m_helfer;
     std::vector<std::unique_ptr<Verlassen>> m_verlassen;
     std::vector<pid_t> m_gegangen;  // helpers let go that may not have ended yet
+    bool m_wartet = false;          // a request is being waited for
 };
 
 }  // namespace dateisystem

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "save/helfer/zwischendatei.h"
+
 namespace helfer {
 
 namespace {
@@ -47,6 +49,16 @@ bool allesSchreiben(int fd, const char* daten, std::size_t n) {
         n -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+// A temporary file's name is one name, never a way elsewhere.
+bool schlichterName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+void wegwerfen(const std::string& zwischen) {
+    ::unlink(zwischen.c_str());
+    zwischendatei::vergessen();
 }
 
 // Why the directory p cannot be opened (errno), 0 when it can.
@@ -90,10 +102,7 @@ void Dienst::laufen() {
         switch (n->art) {
         case Art::oeffnen: oeffnen(*n); break;
         case Art::schreiben: schreiben(*n); break;
-        case Art::entfernen:
-            if (!n->felder.empty() && beruehren(n->felder[0])) ::unlink(n->felder[0].c_str());
-            senden({Art::fertig, {}});
-            break;
+        case Art::entfernen: entfernen(*n); break;
         default: break;  // a late answer to a write that was given up
         }
     }
@@ -245,20 +254,39 @@ void Dienst::schreibfehler(int nummer, const std::string& ordner, const std::str
              schreibbar ? "1" : "0"}});
 }
 
+void Dienst::entfernen(const Nachricht& n) {
+    if (n.felder.size() >= 2 && schlichterName(n.felder[1])) {
+        m_meiden.assign(n.felder.begin() + 2, n.felder.end());
+        const Aufgeloest a = aufloesen(n.felder[0]);
+        if (m_weg) return;
+        const std::string zwischen = darin(protokoll::eltern(a.pfad), n.felder[1]);
+        if (a.meide.empty() && beruehren(zwischen)) ::unlink(zwischen.c_str());
+    }
+    senden({Art::fertig, {}});
+}
+
 void Dienst::schreiben(const Nachricht& n) {
     if (n.felder.size() < 3) return;
-    const std::string& ziel = n.felder[0];
-    const std::string& zwischen = n.felder[1];
+    const std::string& name = n.felder[1];
     const std::string& daten = n.felder[2];
     m_meiden.assign(n.felder.begin() + 3, n.felder.end());
-    const std::string ordner = protokoll::eltern(ziel);
 
-    const Aufgeloest a = aufloesen(ordner);
+    // The target as the medium has it: a link to a picture is followed, so
+    // the picture it leads to is replaced, not the link, and the temporary
+    // file stands beside that picture.
+    const Aufgeloest a = aufloesen(n.felder[0]);
     if (m_weg) return;
     if (!a.meide.empty()) {
         senden({Art::haengt, {a.meide}});
         return;
     }
+    const std::string& ziel = a.pfad;
+    const std::string ordner = protokoll::eltern(ziel);
+    if (a.fehler != 0 || !schlichterName(name)) {
+        schreibfehler(a.fehler != 0 ? a.fehler : EINVAL, ordner, ziel);
+        return;
+    }
+    const std::string zwischen = darin(ordner, name);
     // The new file keeps the old one's permissions; one the user may not
     // write is not replaced behind his back.
     mode_t modus = 0666;
@@ -268,7 +296,7 @@ void Dienst::schreiben(const Nachricht& n) {
             schreibfehler(errno, ordner, ziel);
             return;
         }
-        modus = alt.st_mode & 07777;
+        modus = alt.st_mode & 0777;
     }
 
     const int fd = ::open(zwischen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
@@ -276,6 +304,7 @@ void Dienst::schreiben(const Nachricht& n) {
         schreibfehler(errno, ordner, ziel);
         return;
     }
+    zwischendatei::merken(zwischen.c_str());
     if (modus != 0666) ::fchmod(fd, modus);
     int nummer = 0;
     for (std::size_t bei = 0; bei < daten.size() && nummer == 0; bei += teil) {
@@ -288,25 +317,27 @@ void Dienst::schreiben(const Nachricht& n) {
     if (nummer == 0 && !beruehren(zwischen)) nummer = EPIPE;
     if (::close(fd) != 0 && nummer == 0) nummer = errno;
     if (nummer != 0) {
-        ::unlink(zwischen.c_str());
+        wegwerfen(zwischen);
         if (!m_weg) schreibfehler(nummer, ordner, ziel);
         return;
     }
 
     // Only the program decides whether the picture replaces the target: if
-    // it gave up waiting meanwhile, it has said so, and the file goes.
+    // it gave up waiting meanwhile, it has said so (or gone), and the file
+    // goes.
     senden({Art::bereit, {}});
     const std::optional<Nachricht> antwort = lesen();
     if (!antwort || antwort->art != Art::umbenennen) {
-        ::unlink(zwischen.c_str());
+        wegwerfen(zwischen);
         return;
     }
     if (!beruehren(ziel) || ::rename(zwischen.c_str(), ziel.c_str()) != 0) {
         const int fehler = errno;
-        ::unlink(zwischen.c_str());
+        wegwerfen(zwischen);
         schreibfehler(fehler, ordner, ziel);
         return;
     }
+    zwischendatei::vergessen();
     // The new name itself reaches the medium.
     const int o = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (o >= 0) {

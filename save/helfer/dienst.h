@@ -35,6 +35,7 @@ private:
     void oeffnen(const protokoll::Nachricht& n);
     bool auflisten(const std::string& gezeigt, const std::string& echt);
     void schreiben(const protokoll::Nachricht& n);
+    void entfernen(const protokoll::Nachricht& n);
     void schreibfehler(int nummer, const std::string& ordner, const std::string& ziel);
 
     int m_ein;

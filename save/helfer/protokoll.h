@@ -18,10 +18,12 @@ namespace protokoll {
 enum class Art : std::uint8_t {
     // Program to helper.
     oeffnen = 1,   // path, "1" to walk up to the nearest place that opens, fallback, places to avoid...
-    schreiben,     // target, temporary name, bytes, places to avoid...
+    schreiben,     // target, temporary file's name (beside the target, links followed),
+                   // bytes, places to avoid...
     umbenennen,    // answer to bereit: put the temporary file in place
     verwerfen,     // answer to bereit: remove the temporary file
-    entfernen,     // path: remove a temporary file a lost helper left
+    entfernen,     // target, temporary file's name, places to avoid...: remove the
+                   // temporary file a lost helper left
     // Helper to program.
     beruehrt = 32,  // path (resolved): about to touch it; the last one names what hangs
     haengt,         // place: the path leads into a place to avoid, left untouched

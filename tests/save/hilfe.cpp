@@ -110,6 +110,10 @@ void Haenger::haengen(const QString& ort) {
     schreiben(m_steuer.filePath("haengen"), QFile::encodeName(ort) + '\n', QIODevice::Append);
 }
 
+void Haenger::beimZweitenMalHaengen(const QString& pfad) {
+    schreiben(m_steuer.filePath("haengenZweites"), QFile::encodeName(pfad) + '\n', QIODevice::Append);
+}
+
 void Haenger::sterben(const QString& ort) {
     schreiben(m_steuer.filePath("sterben"), QFile::encodeName(ort) + '\n', QIODevice::Append);
 }

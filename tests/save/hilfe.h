@@ -62,6 +62,9 @@ public:
     Haenger& operator=(const Haenger&) = delete;
 
     void haengen(const QString& ort);
+    // The second touch of exactly pfad hangs (a write touches its target
+    // once on the way there and again to put the new file in its place).
+    void beimZweitenMalHaengen(const QString& pfad);
     void sterben(const QString& ort);
     void langsam(int ms);
     // A write's temporary file hangs at its first touch after it was made.

@@ -5,16 +5,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "save/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
+#include "save/helferprozess.h"
 #include "save/verzeichnisliste.h"
 #include "save/zugang.h"
 #include "tests/save/hilfe.h"
@@ -164,9 +168,20 @@ TEST_F(Helfer, SchreibenDasNichtAntwortetWirdVerworfen) {
 }
 
 TEST_F(Helfer, HaengerBeimUmbenennenIstUngewiss) {
-    m_haenger.haengen(ort("Bild.bmp"));
-    const Speicherung s = m_zugang.schreiben(ort("Bild.bmp"), QByteArray(1000, 'y'));
+    hilfe::anlegen(ort(), {"Bild.bmp"});
+    m_haenger.beimZweitenMalHaengen(ort("Bild.bmp"));
+    const QByteArray neu(1000, 'y');
+    const Speicherung s = m_zugang.schreiben(ort("Bild.bmp"), neu);
     EXPECT_EQ(s.art, Speicherung::ungewiss);
+    // It had been told to put the file in place: when the medium answers,
+    // the new picture stands there whole, and nothing else is left.
+    ASSERT_TRUE(m_zugang.ausstehend(ort("Bild.bmp")));
+    m_haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(ort("Bild.bmp")); }, 5000));
+    QFile f(ort("Bild.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), neu);
+    EXPECT_TRUE(zwischendateien().isEmpty());
 }
 
 TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
@@ -180,6 +195,95 @@ TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), daten);
     EXPECT_TRUE(zwischendateien().isEmpty());
+}
+
+// A link to a picture is followed: the picture it leads to is replaced and
+// the link stays; the new file keeps the old one's permissions, not its
+// special bits.
+TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
+    hilfe::anlegen(ort(), {"bilder/", "bilder/echt.bmp"});
+    ASSERT_TRUE(QFile::link(ort("bilder/echt.bmp"), ort("link.bmp")));
+    ASSERT_EQ(::chmod(QFile::encodeName(ort("bilder/echt.bmp")).constData(), 04750), 0);
+    const QByteArray neu(2000, 'n');
+    const Speicherung s = m_zugang.schreiben(ort("link.bmp"), neu);
+    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.grund.toStdString();
+    EXPECT_EQ(QFileInfo(ort("link.bmp")).symLinkTarget(), ort("bilder/echt.bmp"));
+    QFile f(ort("bilder/echt.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), neu);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ort("bilder/echt.bmp")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_TRUE(zwischendateien().isEmpty());
+    EXPECT_TRUE(QDir(ort("bilder")).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The wait turns the event loop; what runs there and asks the file access
+// again is refused at once, and the request waited for gets its own answer.
+TEST_F(Helfer, AnfrageWaehrendEinerAnderenWirdAbgewiesen) {
+    m_haenger.langsam(150);
+    Speicherung schreiben{Speicherung::gespeichert, {}};
+    Pruefung pruefen;
+    bool gelaufen = false;
+    QTimer::singleShot(50, [&] {
+        schreiben = m_zugang.schreiben(ort("Bild.bmp"), QByteArray(10, 'x'));
+        pruefen = m_zugang.pruefenMitFrist(ort());
+        gelaufen = true;
+    });
+    const Pruefung aussen = m_zugang.pruefenMitFrist(ort("netz"));
+    ASSERT_TRUE(gelaufen);
+    const QString grund = QString::fromUtf8("Der Dateizugriff wartet noch auf eine frühere Antwort.");
+    EXPECT_EQ(schreiben.art, Speicherung::fehler);
+    EXPECT_EQ(schreiben.grund, grund);
+    EXPECT_EQ(pruefen.art, Pruefung::fehler);
+    EXPECT_EQ(pruefen.grund, grund);
+    ASSERT_EQ(aussen.art, Pruefung::offen);
+    EXPECT_EQ(aussen.inhalt.verzeichnisse, (QStringList{"a", "b"}));
+    EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
+    EXPECT_TRUE(zwischendateien().isEmpty());
+    // Afterwards it answers again.
+    m_haenger.langsam(0);
+    EXPECT_EQ(m_zugang.schreiben(ort("Bild.bmp"), QByteArray(10, 'x')).art, Speicherung::gespeichert);
+}
+
+// A helper that ended between two requests, before the event loop noticed,
+// is replaced before the next request is sent to it.
+TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
+    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    const pid_t alt = m_zugang.helferKennung();
+    ASSERT_GT(alt, 0);
+    ASSERT_EQ(::kill(alt, SIGKILL), 0);
+    // Waited for without the event loop: ended ("Z") is all there is to see.
+    const QString stand = QStringLiteral("/proc/%1/stat").arg(alt);
+    QElapsedTimer uhr;
+    uhr.start();
+    for (;;) {
+        QFile f(stand);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (f.readAll().contains(") Z ")) break;
+        ASSERT_LT(uhr.elapsed(), 5000);
+        ::usleep(2000);
+    }
+    const Pruefung p = m_zugang.pruefenMitFrist(ort());
+    ASSERT_EQ(p.art, Pruefung::offen) << p.grund.toStdString();
+    EXPECT_EQ(p.inhalt.dateien, QStringList{"eins.txt"});
+    EXPECT_NE(m_zugang.helferKennung(), alt);
+}
+
+// A request for a helper that has gone fails there, and does not end the
+// program with SIGPIPE (under ctest SIGPIPE ends a process).
+TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
+    auto h = dateisystem::Helferprozess::starten({QStringLiteral("/bin/true")});
+    ASSERT_TRUE(h);
+    const QString stand = QStringLiteral("/proc/%1/stat").arg(h->kennung());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile f(stand);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains(") Z ");
+        },
+        5000));
+    h->senden({protokoll::Art::oeffnen, {"/", "0", ""}});
+    EXPECT_TRUE(h->tot());
 }
 
 // A helper let go ends on its own and is collected by the next request, so

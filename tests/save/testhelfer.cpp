@@ -45,6 +45,20 @@ bool verlassen() {
     return ::poll(&p, 1, 0) > 0;
 }
 
+// p is named in the file haengenZweites and has been touched before (the
+// log already holds this touch).
+bool zweitesMal(const std::string& steuer, const std::string& p) {
+    std::ifstream namen(steuer + "/haengenZweites");
+    std::string ort;
+    bool genannt = false;
+    while (std::getline(namen, ort)) genannt = genannt || ort == p;
+    if (!genannt) return false;
+    std::ifstream log(steuer + "/aufrufe");
+    int mal = 0;
+    while (std::getline(log, ort)) mal += ort == p;
+    return mal >= 2;
+}
+
 void beruehren(const std::string& steuer, const std::string& p) {
     protokollieren(steuer, p);
     std::ifstream langsam(steuer + "/langsam");
@@ -61,7 +75,7 @@ void beruehren(const std::string& steuer, const std::string& p) {
     std::ifstream muster(steuer + "/haengenMuster");
     std::string teil;
     const bool alsZwischendatei = muster >> teil && p.find(teil) != std::string::npos && gibt(p);
-    if (!alsZwischendatei && !trifft(steuer + "/haengen", p)) return;
+    if (!alsZwischendatei && !trifft(steuer + "/haengen", p) && !zweitesMal(steuer, p)) return;
     bool gemeldet = false;
     while (gibt(steuer) && !gibt(steuer + "/frei")) {
         if (!gemeldet && verlassen()) {

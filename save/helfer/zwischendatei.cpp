@@ -1,0 +1,43 @@
+#include "save/helfer/zwischendatei.h"
+
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <initializer_list>
+#include <unistd.h>
+
+namespace helfer::zwischendatei {
+
+namespace {
+
+// Read by the signal handler: a fixed store, and a flag set only once the
+// store holds a whole path.
+char g_pfad[PATH_MAX];
+volatile std::sig_atomic_t g_gemerkt = 0;
+
+void aufraeumen(int signal) {
+    if (g_gemerkt) ::unlink(g_pfad);
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void beiSignalAufraeumen() {
+    struct sigaction a {};
+    a.sa_handler = aufraeumen;
+    ::sigemptyset(&a.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&a.sa_mask, s);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &a, nullptr);
+}
+
+void merken(const char* pfad) {
+    g_gemerkt = 0;
+    const std::size_t n = std::strlen(pfad);
+    if (n >= sizeof g_pfad) return;
+    std::memcpy(g_pfad, pfad, n + 1);
+    g_gemerkt = 1;
+}
+
+void vergessen() { g_gemerkt = 0; }
+
+}  // namespace helfer::zwischendatei
