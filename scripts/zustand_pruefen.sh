@@ -2,9 +2,11 @@
 # Checks that the program holds no mutable variable at namespace (or file,
 # or function-static) scope: state lives in objects. Read are the five
 # libraries and the object files of the executable itself (main.cpp and
-# what is generated for it), so all the program's own code. The one
-# exception is the socket pair the SIGTERM/SIGINT handler writes to, since a
-# signal handler can reach nothing else. Writable means a writable data
+# what is generated for it), so all the program's own code, and the file
+# helper's libraries and its main.cpp. The exceptions are what signal
+# handlers reach, since they can reach nothing else: the socket pair the
+# program's SIGTERM/SIGINT handler writes to, and the helper's store of the
+# temporary file its handler removes. Writable means a writable data
 # section (.data, .bss and the thread-local ones); constants sit in .rodata
 # or .data.rel.ro. What Qt's headers and the compiler make by themselves
 # (Qt's meta type records, the exception personality pointer) is not the
@@ -12,7 +14,7 @@
 #   zustand_pruefen.sh BUILD_DIR
 set -euo pipefail
 bau="${1:?Build-Verzeichnis fehlt}"
-erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$'
+erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$|^helfer::zwischendatei::\(anonymous namespace\)::g_(pfad|gemerkt)$'
 erzeugt='^QtPrivate::QMetaTypeInterfaceWrapper<.*>::metaType$|^DW\.ref\.__gxx_personality_v0$'
 fehler=0
 
@@ -44,6 +46,16 @@ mapfile -t objekte < <(find "$programm" -name '*.o' 2>/dev/null | sort)
 [ -f "$programm/main.cpp.o" ] || { echo "zustand: $programm/main.cpp.o fehlt" >&2; exit 1; }
 pruefen "varnoth (main.cpp)" "${objekte[@]}"
 
+# The file helper: its libraries and its main.cpp.
+for lib in protokoll dienst; do
+  datei="$bau/save/helfer/libvarnoth_$lib.a"
+  [ -f "$datei" ] || { echo "zustand: $datei fehlt" >&2; exit 1; }
+  pruefen "save/helfer/" "$datei"
+done
+helfer="$bau/save/helfer/CMakeFiles/varnoth-datei.dir/main.cpp.o"
+[ -f "$helfer" ] || { echo "zustand: $helfer fehlt" >&2; exit 1; }
+pruefen "varnoth-datei (main.cpp)" "$helfer"
+
 [ "$fehler" -eq 0 ] &&
-  echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer dem Signal-Socket)"
+  echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer dem, was Signal-Handler erreichen)"
 exit "$fehler"
