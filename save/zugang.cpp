@@ -94,6 +94,8 @@ QByteArray tabelleLesen(const QString& tabelle) {
 }  // namespace
 
 Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
+    m_sammler.setInterval(250);
+    QObject::connect(&m_sammler, &QTimer::timeout, [this] { sammeln(); });
     m_umgebung.startOrt = dateisystem::absolut(m_umgebung.startOrt);
     m_umgebung.heim = dateisystem::absolut(m_umgebung.heim);
     // Started now, so that it loads while the window is being built: the
@@ -126,6 +128,13 @@ void Zugang::gehenLassen(std::unique_ptr<Helferprozess> h) {
     if (!h) return;
     m_gegangen.push_back(h->kennung());
     h->schliessen();
+    m_sammler.start();
+}
+
+void Zugang::sammeln() {
+    aufraeumen();
+    bestatten();
+    if (m_gegangen.empty()) m_sammler.stop();
 }
 
 void Zugang::bestatten() {
@@ -211,8 +220,10 @@ QString Zugang::verlassen(const QString& zuletzt) {
     v->helfer->senden({Art::verwerfen, {}});
     v->helfer->schliessen();
     Verlassen* roh = v.get();
-    QObject::connect(roh->helfer.get(), &Helferprozess::angekommen, roh->helfer.get(),
-                     [roh] { roh->ort.clear(); });
+    QObject::connect(roh->helfer.get(), &Helferprozess::angekommen, roh->helfer.get(), [this, roh] {
+        roh->ort.clear();
+        m_sammler.start();
+    });
     const QString ort = v->ort;
     m_verlassen.push_back(std::move(v));
     return ort;

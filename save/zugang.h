@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -116,6 +117,9 @@ private:
     std::unique_ptr<Helferprozess> m_helfer;
     std::vector<std::unique_ptr<Verlassen>> m_verlassen;
     std::vector<pid_t> m_gegangen;  // helpers let go that may not have ended yet
+    // Collects, now and then, helpers that have ended, until none is left.
+    QTimer m_sammler;
+    void sammeln();
     bool m_wartet = false;          // a request is being waited for
 };
 

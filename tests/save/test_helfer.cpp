@@ -286,22 +286,25 @@ TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
     EXPECT_TRUE(h->tot());
 }
 
-// A helper let go ends on its own and is collected by the next request, so
-// no ended process is left behind for the rest of the session.
+// A helper let go, or left behind and answering late, ends on its own and
+// is collected without waiting for another request, so no ended process is
+// left behind for the rest of the session.
 TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
+    // Gone: neither running nor an ended process waiting to be collected.
+    const auto weg = [](pid_t p) { return !QFile::exists(QStringLiteral("/proc/%1").arg(p)); };
     ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
-    const pid_t alt = m_zugang.helferKennung();
-    ASSERT_GT(alt, 0);
-    const QString stand = QStringLiteral("/proc/%1/stat").arg(alt);
-    // Zombie ("Z") or gone: it has ended.
-    const auto beendet = [&stand] {
-        QFile f(stand);
-        return !f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z ");
-    };
+    const pid_t entlassen = m_zugang.helferKennung();
+    ASSERT_GT(entlassen, 0);
     m_zugang.helferSetzen({hilfe::testhelfer(), QStringLiteral("--steuer"), m_haenger.steuerOrt()});
-    ASSERT_TRUE(QTest::qWaitFor(beendet, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weg(entlassen); }, 5000)) << "the helper let go was not collected";
+
     ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
-    EXPECT_FALSE(QFile::exists(stand)) << "the ended helper was not collected";
+    const pid_t verlassen = m_zugang.helferKennung();
+    m_haenger.haengen(ort("netz"));
+    ASSERT_EQ(m_zugang.pruefenMitFrist(ort("netz")).art, Pruefung::keineAntwort);
+    m_haenger.freigeben();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weg(verlassen); }, 5000)) << "the helper left behind was not collected";
+    EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
 }
 
 // --- A working directory removed since the start -----------------------------
