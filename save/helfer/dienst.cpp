@@ -146,7 +146,8 @@ Dienst::Aufgeloest Dienst::aufloesen(const std::string& p) {
             continue;
         }
         ziel.resize(static_cast<std::size_t>(n));
-        if (!ziel.empty() && ziel[0] == '/') weg = "/";
+        // Not = "/": GCC 12 warns falsely (-Wrestrict) on that at -O3.
+        if (!ziel.empty() && ziel[0] == '/') weg.assign(1, '/');
         std::vector<std::string> dazu = namenVon(ziel);
         for (auto it = dazu.rbegin(); it != dazu.rend(); ++it) rest.push_back(*it);
     }
@@ -233,12 +234,12 @@ bool Dienst::auflisten(const std::string& gezeigt, const std::string& echt) {
     for (const std::string& l : links) {
         const Aufgeloest a = aufloesen(darin(echt, l));
         if (m_weg) return false;
-        std::string typ = "a";
+        char typ = 'a';
         struct stat s {};
-        if (!a.meide.empty()) typ = "h";
+        if (!a.meide.empty()) typ = 'h';
         else if (a.fehler == 0 && ::stat(a.pfad.c_str(), &s) == 0)
-            typ = S_ISDIR(s.st_mode) ? "d" : S_ISREG(s.st_mode) ? "f" : "a";
-        if (!senden({Art::link, {l, typ}})) return false;
+            typ = S_ISDIR(s.st_mode) ? 'd' : S_ISREG(s.st_mode) ? 'f' : 'a';
+        if (!senden({Art::link, {l, std::string(1, typ)}})) return false;
     }
     return true;
 }
