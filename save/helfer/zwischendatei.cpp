@@ -1,5 +1,6 @@
 #include "save/helfer/zwischendatei.h"
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -34,7 +35,10 @@ void merken(const char* pfad) {
     g_gemerkt = 0;
     const std::size_t n = std::strlen(pfad);
     if (n >= sizeof g_pfad) return;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(g_pfad, pfad, n + 1);
+    // The whole path is in the store before the handler may read it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     g_gemerkt = 1;
 }
 
