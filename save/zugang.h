@@ -113,14 +113,15 @@ private:
     // Lets a helper go: its pipes close, and it is collected once it ended.
     void gehenLassen(std::unique_ptr<Helferprozess> h);
     void bestatten();
+    // What m_sammler runs: lets go of those that answered, collects the ended.
+    void sammeln();
 
     std::unique_ptr<Helferprozess> m_helfer;
     std::vector<std::unique_ptr<Verlassen>> m_verlassen;
     std::vector<pid_t> m_gegangen;  // helpers let go that may not have ended yet
     // Collects, now and then, helpers that have ended, until none is left.
     QTimer m_sammler;
-    void sammeln();
-    bool m_wartet = false;          // a request is being waited for
+    bool m_wartet = false;  // a request is being waited for
 };
 
 }  // namespace dateisystem
