@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,14 @@ std::optional<Nachricht> Dienst::lesen() {
         }
         m_leser.dazu(puffer, static_cast<std::size_t>(r));
     }
+}
+
+bool Dienst::abgesagt() {
+    pollfd p{m_ein, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    // Something came during a write: the word to give it up, or the end.
+    const std::optional<Nachricht> n = lesen();
+    return !n || n->art == Art::verwerfen;
 }
 
 void Dienst::laufen() {
@@ -309,6 +318,17 @@ void Dienst::schreiben(const Nachricht& n) {
     if (modus != 0666) ::fchmod(fd, modus);
     int nummer = 0;
     for (std::size_t bei = 0; bei < daten.size() && nummer == 0; bei += teil) {
+        // A write the program gave up on (or went away from) stops here,
+        // instead of putting the rest on a medium that slow.
+        if (bei > 0 && abgesagt()) {
+            wegwerfen(zwischen);
+            return;
+        }
+        // Each part may wait for the medium, so each is announced.
+        if (!beruehren(zwischen)) {
+            nummer = EPIPE;
+            break;
+        }
         const std::size_t n2 = std::min(teil, daten.size() - bei);
         if (!allesSchreiben(fd, daten.data() + bei, n2) || ::fdatasync(fd) != 0) nummer = errno;
         else if (!senden({Art::fortschritt, {}})) nummer = EPIPE;

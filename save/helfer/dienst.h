@@ -30,6 +30,8 @@ private:
     bool senden(const protokoll::Nachricht& n);
     std::optional<protokoll::Nachricht> lesen();
     bool beruehren(const std::string& p);
+    // Whether the program has given up the write in hand (without waiting).
+    bool abgesagt();
     Aufgeloest aufloesen(const std::string& p);
 
     void oeffnen(const protokoll::Nachricht& n);

@@ -167,6 +167,23 @@ TEST_F(Helfer, SchreibenDasNichtAntwortetWirdVerworfen) {
     EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
 }
 
+// A write given up while it still has parts to go stops after the part in
+// hand, instead of putting the rest of the picture on a medium that is slow
+// enough to have been given up.
+TEST_F(Helfer, AufgegebenesSchreibenHoertNachDemTeilAuf) {
+    m_haenger.zwischendateiHaengen();
+    const QByteArray daten(5 * 1024 * 1024, 'v');
+    EXPECT_EQ(m_zugang.schreiben(ort("Gross.bmp"), daten).art, Speicherung::keineAntwort);
+    const QStringList zwischen = zwischendateien();
+    ASSERT_EQ(zwischen.size(), 1);
+    const QString pfad = ort(zwischen.front());
+    const int beruehrt = m_haenger.aufrufe(pfad);
+    m_haenger.freigeben();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zwischendateien().isEmpty(); }, 5000));
+    EXPECT_EQ(m_haenger.aufrufe(pfad), beruehrt) << "it went on with the next part";
+    EXPECT_FALSE(QFile::exists(ort("Gross.bmp")));
+}
+
 TEST_F(Helfer, HaengerBeimUmbenennenIstUngewiss) {
     hilfe::anlegen(ort(), {"Bild.bmp"});
     m_haenger.beimZweitenMalHaengen(ort("Bild.bmp"));
@@ -187,10 +204,13 @@ TEST_F(Helfer, HaengerBeimUmbenennenIstUngewiss) {
 TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
     // Each part of the picture answers on its own: a slow medium that keeps
     // going is not a dead one, though the whole takes longer than the deadline.
-    m_haenger.langsam(600);
+    m_haenger.langsam(300);
     const QByteArray daten(5 * 1024 * 1024 + 17, 'z');
+    QElapsedTimer uhr;
+    uhr.start();
     const Speicherung s = m_zugang.schreiben(ort("Gross.bmp"), daten);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.grund.toStdString();
+    EXPECT_GT(uhr.elapsed(), dateisystem::antwortFrist.count());
     QFile f(ort("Gross.bmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), daten);
