@@ -44,12 +44,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/gemeinsam.h"
 #include "engine/fraktal.h"
 #include "engine/lauf.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace {
+
+using benchhilfe::median;
 
 using namespace std::chrono_literals;
 
@@ -182,12 +185,6 @@ private:
     QEventLoop schleife;
     QTimer ende;
 };
-
-double median(std::vector<double> w) {
-    std::sort(w.begin(), w.end());
-    const size_t m = w.size() / 2;
-    return w.size() % 2 ? w[m] : (w[m - 1] + w[m]) / 2;
-}
 
 // Points per second of one repetition, over CPU and wall-clock time.
 struct Tempo {
@@ -342,23 +339,17 @@ void hilfe() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    benchhilfe::plattformVorgeben();
     QApplication app(argc, argv);
 
     // Google Benchmark gets its defaults, then the arguments Qt left; it
     // takes out its own flags, the rest are ours.
-    std::vector<char*> args{argv[0]};
-    for (const char* f : vorgabeFlags) args.push_back(const_cast<char*>(f));
-    args.insert(args.end(), argv + 1, argv + argc);
-    int gbArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&gbArgc, args.data(), hilfe);
+    benchhilfe::Argumente args = benchhilfe::mitVorgaben(argc, argv, vorgabeFlags);
+    benchmark::Initialize(&args.argc, args.argv.data(), hilfe);
     std::vector<int> farbindizes{0, 3, 6};
     std::vector<int> groessen;
-    for (int i = 1; i < gbArgc; ++i) {
-        const std::string a = args[static_cast<size_t>(i)];
+    for (int i = 1; i < args.argc; ++i) {
+        const std::string a = args.argv[static_cast<size_t>(i)];
         if (a.rfind("--ci=", 0) == 0) {
             farbindizes = liste(a.c_str() + 5);
         } else if (a.find_first_not_of("0123456789") == std::string::npos && std::atoi(a.c_str()) > 0) {

@@ -39,10 +39,13 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/gemeinsam.h"
 #include "control/anwendung.h"
 #include "mainwindow/zorbel2.h"
 
 namespace {
+
+using benchhilfe::median;
 
 // Defaults given to Google Benchmark ahead of the caller's arguments, so the
 // caller's flags win.
@@ -114,12 +117,6 @@ private:
 struct Zeiten {
     std::vector<double> ms;
 };
-
-double median(std::vector<double> w) {
-    std::sort(w.begin(), w.end());
-    const size_t m = w.size() / 2;
-    return w.size() % 2 ? w[m] : (w[m - 1] + w[m]) / 2;
-}
 
 // The windows a start leaves are deleted before the next one begins.
 void aufraeumen() {
@@ -229,9 +226,7 @@ void prozess(benchmark::State& state, ProzessArt a, Zeiten* zeiten) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    benchhilfe::plattformVorgeben();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Varnoth"));
     if (argc == 3 && std::strcmp(argv[1], "--prozess") == 0) {
@@ -240,13 +235,9 @@ int main(int argc, char** argv) {
         return 1;  // no paint: the parent sees the pipe close without a byte
     }
 
-    std::vector<char*> args{argv[0]};
-    for (const char* f : vorgabeFlags) args.push_back(const_cast<char*>(f));
-    args.insert(args.end(), argv + 1, argv + argc);
-    int gbArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&gbArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(gbArgc, args.data())) return 1;
+    benchhilfe::Argumente args = benchhilfe::mitVorgaben(argc, argv, vorgabeFlags);
+    benchmark::Initialize(&args.argc, args.argv.data());
+    if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv.data())) return 1;
 
     // Warm: what the first window of a process loads once (fonts, style,
     // the translation file) is not part of either side.

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/gemeinsam.h"
 #include "save/dateiliste.h"
 #include "save/verzeichnisliste.h"
 #include "save/dateiwahl.h"
@@ -35,7 +36,16 @@
 
 namespace {
 
+using benchhilfe::median;
+
 constexpr int anzahl = 100000;
+
+// Defaults given to Google Benchmark ahead of the caller's arguments, so the
+// caller's flags win.
+const char* const vorgabeFlags[] = {
+    "--benchmark_repetitions=5",
+    "--benchmark_enable_random_interleaving=true",
+};
 
 struct Lauf {
     QString ort;
@@ -43,12 +53,6 @@ struct Lauf {
     dlg_Dialog1* dialog = nullptr;
     std::vector<double> dialogMs, direktMs;
 };
-
-double median(std::vector<double> w) {
-    std::sort(w.begin(), w.end());
-    const size_t m = w.size() / 2;
-    return w.size() % 2 ? w[m] : (w[m - 1] + w[m]) / 2;
-}
 
 void imDialog(benchmark::State& state, Lauf* l) {
     for (auto _ : state) {
@@ -92,17 +96,11 @@ void direkt(benchmark::State& state, Lauf* l) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    benchhilfe::plattformVorgeben();
     QApplication app(argc, argv);
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int gbArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&gbArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(gbArgc, args.data())) return 1;
+    benchhilfe::Argumente args = benchhilfe::mitVorgaben(argc, argv, vorgabeFlags);
+    benchmark::Initialize(&args.argc, args.argv.data());
+    if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv.data())) return 1;
 
     QTemporaryDir dateien, ordner;
     if (!dateien.isValid() || !ordner.isValid()) return 1;
