@@ -6,6 +6,7 @@
 
 #include "engine/lauf.h"
 #include "mainwindow/befehl.h"
+#include "dateizugang/zugang.h"
 #include "save/dateiwahl.h"
 #include "view/skala.h"
 
@@ -16,8 +17,8 @@ class dlg_Dialog1;
 namespace haupt_mod {
 
 // The program: one object, owned by what main() builds (Anwendung). It owns the run, the main
-// window (which owns the canvas and its view) and the save dialog's
-// remembered choice, and wires them together. Only it sets the running
+// window (which owns the canvas and its view), the file access and the save
+// dialog's remembered choice, and wires them together. Only it sets the running
 // flag (the run clears it on divergence).
 class Programm : public QObject {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     ~Programm() override;
 
     fraktal::Lauf lauf;
+    // The program's one way to the file system, for the main window's load,
+    // the save dialog and the write.
+    dateisystem::Zugang zugang;
     Dateiwahl dateiwahl;
     double grundBreite = 0;  // canvas outer size in pixels, measured at start
     double grundHoehe = 0;

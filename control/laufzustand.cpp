@@ -20,7 +20,7 @@ QString hinweisHalt() {
 }
 
 Programm::Programm(dateisystem::Umgebung umgebung)
-    : dateiwahl(std::move(umgebung)), m_fenster(std::make_unique<zorbel2>(lauf)) {
+    : zugang(std::move(umgebung)), m_fenster(std::make_unique<zorbel2>(lauf)) {
     lauf.zielSetzen(m_fenster->pct01);
     connect(m_fenster.get(), &zorbel2::befehl, this, &Programm::befehl);
     // The divergence exit: the message, then only Neustart and Prog. Ende.
@@ -64,7 +64,7 @@ void Programm::laufzustandSetzen(int16_t x) {
 
 void Programm::Main() {
     zorbel2& f = fenster();
-    f.laden(dateiwahl);
+    f.laden(dateiwahl, zugang);
     laufzustandSetzen(0);
     skala().rahmenGezeichnet = 0;
     f.showMaximized();

@@ -49,6 +49,11 @@ SignalEnde::SignalEnde() {
         QCoreApplication::exit(0);
     });
 
+    // Every write of the program says when its reader has gone (the file
+    // helper's socket is written with MSG_NOSIGNAL anyway): a lost X server
+    // then always ends the program through Qt's own way, never by SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+
     struct sigaction sa {};
     sa.sa_handler = &aufSignal;
     sigemptyset(&sa.sa_mask);

@@ -7,7 +7,7 @@
 #include "save/bitmapdatei.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
@@ -15,9 +15,9 @@ namespace haupt_mod {
 
 void Programm::speichern() {
     // The dialog is made for this opening and gets the remembered choice.
-    dlg_Dialog1 dialog(dateiwahl, m_fenster.get());
+    dlg_Dialog1 dialog(dateiwahl, zugang, m_fenster.get());
     connect(&dialog, &dlg_Dialog1::okGedrueckt, &dialog, [this, &dialog] { bildSpeichern(dialog); });
-    dateiwahl.dateiwahlHerstellen(dialog);
+    dialog.dateiwahlHerstellen();
     dialog.exec();
 }
 
@@ -29,25 +29,11 @@ void Programm::bildSpeichern(dlg_Dialog1& dialog) {
     leinwand->sofortZeigen();
     // The window keeps answering while the medium writes; one that stops
     // answering costs the deadline, and the picture stays on the canvas.
-    const dateisystem::Speicherung s = bitmapSchreiben(dateiwahl.zugang, leinwand->bild(), ziel);
-    QString grund;
-    switch (s.art) {
-    case dateisystem::Speicherung::gespeichert: return;
-    case dateisystem::Speicherung::fehler: grund = s.grund; break;
-    case dateisystem::Speicherung::keineAntwort:
-        grund = QStringLiteral("Der Datentr\u00E4ger antwortet nicht. Das Bild ist nicht gespeichert "
-                               "worden; es bleibt auf der Zeichenfl\u00E4che und l\u00E4sst sich an "
-                               "anderer Stelle speichern.");
-        break;
-    case dateisystem::Speicherung::ungewiss:
-        grund = QStringLiteral("Der Datentr\u00E4ger hat aufgeh\u00F6rt zu antworten, als die Datei "
-                               "fertig war. Ob sie ihren Platz eingenommen hat, ist ungewiss; das "
-                               "Bild bleibt auf der Zeichenfl\u00E4che.");
-        break;
-    }
+    const Bildspeicherung s = bitmapSchreiben(zugang, leinwand->bild(), ziel);
+    if (s.art == dateisystem::Speicherung::gespeichert) return;
     QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
                         QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") +
-                            namen::anzeige(ziel) + QLatin1Char('\n') + grund,
+                            namen::anzeige(ziel) + QLatin1Char('\n') + s.grund,
                         QMessageBox::Ok, &dialog);
     meldung.exec();
 }

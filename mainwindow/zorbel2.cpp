@@ -140,10 +140,13 @@ void zorbel2::fokusReihenfolge() {
     for (int i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
 }
 
-void zorbel2::laden(Dateiwahl& wahl) {
-    // The dialog's starting place is remembered before anything else.
-    auto dialog = std::make_unique<dlg_Dialog1>(wahl);
-    wahl.dateiwahlMerken(*dialog);
+void zorbel2::laden(Dateiwahl& wahl, dateisystem::Zugang& zugang) {
+    // The dialog's starting place is remembered before anything else; the
+    // file helper looks at it meanwhile, so a place that does not answer
+    // is known as such by the first Speichern.
+    auto dialog = std::make_unique<dlg_Dialog1>(wahl, zugang);
+    dialog->dateiwahlMerken();
+    zugang.vorabPruefen(zugang.startOrt());
 
     bildschirmBreite = twips::bildschirmBreite();
     bildschirmHoehe = twips::bildschirmHoehe();

@@ -15,7 +15,10 @@ class QRadioButton;
 class QPushButton;
 class QPlainTextEdit;
 class Leinwand;
-class Dateiwahl;
+struct Dateiwahl;
+namespace dateisystem {
+class Zugang;
+}
 namespace fraktal {
 class Lauf;
 }
@@ -29,8 +32,9 @@ public:
     ~zorbel2() override;
 
     // The window's load: dialog (whose starting place goes into wahl),
-    // layout, first view, first preset, warning.
-    void laden(Dateiwahl& wahl);
+    // layout, first view, first preset, warning. It waits for no file
+    // system: the start place is only asked about (zugang), not waited for.
+    void laden(Dateiwahl& wahl, dateisystem::Zugang& zugang);
 
     // The view of the canvas and its marking.
     skala::Skala& skala() { return *m_skala; }

@@ -1,21 +1,18 @@
 #include "save/bitmapdatei.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImageWriter>
 
-dateisystem::Speicherung bitmapSchreiben(dateisystem::Zugang& zugang, const QImage& bild,
-                                         const QString& ziel) {
-    // Encoded in memory first, so that what can fail later is the medium alone.
+#include "dateizugang/speicherdatei.h"
+#include "save/dateifehler.h"
+
+Bildspeicherung bitmapSchreiben(dateisystem::Zugang& zugang, const QImage& bild, const QString& ziel) {
     using dateisystem::Speicherung;
     if (bild.isNull()) return {Speicherung::fehler, QStringLiteral("Das Bild ist leer.")};
-    QByteArray bmp;
-    {
-        QBuffer puffer(&bmp);
-        puffer.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&puffer, "bmp").write(bild))
-            return {Speicherung::fehler,
-                    QStringLiteral("Das Bild l\u00E4sst sich nicht als Bitmap darstellen.")};
-    }
-    return zugang.schreiben(ziel, bmp);
+    // Encoded straight into a memory file, which goes to the file helper as
+    // it is: what can fail later is the medium alone.
+    dateisystem::Speicherdatei datei;
+    if (!datei.gueltig() || !QImageWriter(&datei.geraet(), "bmp").write(bild))
+        return {Speicherung::fehler, QStringLiteral("Das Bild l\u00E4sst sich nicht als Bitmap darstellen.")};
+    const Speicherung s = zugang.schreiben(ziel, datei);
+    return {s.art, speicherFehlerText(s)};
 }

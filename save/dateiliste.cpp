@@ -2,8 +2,8 @@
 
 #include <QSignalBlocker>
 
-#include "save/dateisystem.h"
-#include "save/namen.h"
+#include "dateizugang/dateisystem.h"
+#include "dateizugang/namen.h"
 
 DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,6 @@
 #include "save/dateipfad.h"
 
-#include "save/dateisystem.h"
+#include "dateizugang/dateisystem.h"
 
 QString dateiPfadBilden(const QString& verzeichnis, const QString& name) {
     QString pfad = dateisystem::darin(verzeichnis, name);

@@ -7,12 +7,13 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dateizugang/dateisystem.h"
+#include "dateizugang/namen.h"
+#include "save/dateifehler.h"
 #include "save/dateiliste.h"
 #include "save/dateipfad.h"
-#include "save/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/laufwerkliste.h"
-#include "save/namen.h"
 #include "save/verzeichnisliste.h"
 #include "view/twips.h"
 
@@ -43,13 +44,14 @@ QLabel* anzeige(QWidget* eltern) {
 
 }  // namespace
 
-dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, QWidget* eltern)
+dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, dateisystem::Zugang& zugang, QWidget* eltern)
     : QDialog(eltern, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_wahl(wahl) {
+      m_wahl(wahl),
+      m_zugang(zugang) {
     // The drive of a remembered place is listed even where it is one the
     // list would hide, so the restore can go back to it.
-    steuerelementeAnlegen(m_wahl.zugang.laufwerkWurzeln({m_wahl.laufwerk, m_wahl.pfad}));
+    steuerelementeAnlegen(m_zugang.laufwerkWurzeln({m_wahl.laufwerk, m_wahl.pfad}));
     ereignisseVerbinden();
     anfangsort();
     zeige();  // the load event
@@ -140,16 +142,13 @@ void dlg_Dialog1::showEvent(QShowEvent* e) {
 }
 
 void dlg_Dialog1::anfangsort() {
-    // The lists start where the program was started, or the nearest place
-    // above it that still opens, nothing selected. This also runs during
-    // the main window's load: a place that does not answer in time is
-    // shown empty, without a message.
-    const QString start = m_wahl.zugang.startOrt();
-    if (!ortOeffnen(start, Weise::naechstes, false)) {
-        const QString laufwerk = dateisystem::laufwerkVon(start, txt_Drive1->wurzeln());
-        txt_Drive1->setzeLaufwerk(laufwerk, true);
-        txt_Dir1->zeigen(start, laufwerk, {});
-    }
+    // The lists start where the program was started, nothing selected and
+    // nothing read yet: this also runs during the main window's load, which
+    // waits for no file system.
+    const QString start = m_zugang.startOrt();
+    const QString laufwerk = dateisystem::laufwerkVon(start, txt_Drive1->wurzeln());
+    txt_Drive1->setzeLaufwerk(laufwerk, true);
+    txt_Dir1->zeigen(start, laufwerk, {});
 }
 
 void dlg_Dialog1::ereignisseVerbinden() {
@@ -163,9 +162,8 @@ void dlg_Dialog1::ereignisseVerbinden() {
 }
 
 bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
-    dateisystem::Zugang& zugang = m_wahl.zugang;
     const dateisystem::Pruefung antwort =
-        weise == Weise::naechstes ? zugang.naechstesOffenes(p) : zugang.pruefenMitFrist(p);
+        weise == Weise::naechstes ? m_zugang.naechstesOffenes(p) : m_zugang.pruefenMitFrist(p);
     if (antwort.art == dateisystem::Pruefung::offen) {
         // The drive follows the place; the list's own change handler is not
         // asked, the place is read already.
@@ -175,6 +173,13 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
             txt_Drive1->setzeLaufwerk(laufwerk, true);
         }
         txt_Dir1->zeigen(antwort.ort, laufwerk, antwort.inhalt);
+        // A list cut short by the deadline never passes for the whole place.
+        if (antwort.unvollstaendig && meldung) {
+            melden(QStringLiteral("\u201E%1\u201C hat nicht rechtzeitig geantwortet. Die Listen "
+                                  "zeigen nicht alles, was in \u201E%2\u201C liegt: Verkn\u00FCpfungen, "
+                                  "die dorthin f\u00FChren, fehlen.")
+                       .arg(namen::anzeige(antwort.haengt), namen::anzeige(antwort.ort)));
+        }
         return true;
     }
     if (!meldung) return false;
@@ -184,7 +189,7 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
                    .arg(namen::anzeige(antwort.ort)));
     } else {
         melden(QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
-               namen::anzeige(zugang.absolut(p)) + QLatin1Char('\n') + antwort.grund);
+               namen::anzeige(m_zugang.absolut(p)) + QLatin1Char('\n') + oeffnenFehlerText(antwort.warum));
     }
     return false;
 }
@@ -230,12 +235,37 @@ void dlg_Dialog1::verzeichnisGeaendert() {
 }
 
 void dlg_Dialog1::okGeklickt() {
-    m_wahl.dateiwahlMerken(*this);
+    dateiwahlMerken();
     emit okGedrueckt();  // the caller saves to dateiPfad before the dialog goes
     accept();
 }
 
 void dlg_Dialog1::abbrechenGeklickt() {
-    m_wahl.dateiwahlMerken(*this);
+    dateiwahlMerken();
     reject();
+}
+
+void dlg_Dialog1::dateiwahlMerken() {
+    m_wahl.laufwerk = txt_Drive1->laufwerk();
+    m_wahl.pfad = txt_Dir1->pfad();
+    m_wahl.dateiIndex = Dateiwahl::gemerkterIndex(txt_File1->index());
+}
+
+void dlg_Dialog1::dateiwahlHerstellen() {
+    // What was remembered may be gone since: the directory falls back to
+    // the nearest place above it that still opens, the drive to that
+    // place's, an index past the end selects nothing. A place that does not
+    // answer is not gone into: the dialog stays at its start and says so.
+    QString ort = m_wahl.pfad.isEmpty() ? m_wahl.laufwerk : m_wahl.pfad;
+    if (ort.isEmpty()) ort = m_zugang.startOrt();
+    const QString vorher = txt_Drive1->laufwerk();
+    // The remembered drive first, so the way down starts where it did.
+    if (!m_wahl.laufwerk.isEmpty() && dateisystem::liegtUnter(m_zugang.absolut(ort), m_wahl.laufwerk))
+        txt_Drive1->setzeLaufwerk(m_wahl.laufwerk, true);
+    if (!ortOeffnen(ort, Weise::naechstes)) {
+        // The index belongs to the place that did not open.
+        txt_Drive1->setzeLaufwerk(vorher, true);
+        return;
+    }
+    if (m_wahl.dateiIndex >= 0) txt_File1->setzeIndex(m_wahl.dateiIndex);
 }

@@ -4,23 +4,27 @@
 #include <QStringList>
 #include <array>
 
+#include "dateizugang/zugang.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Dateiwahl;
+struct Dateiwahl;
 class LaufwerkListe;
 class VerzeichnisListe;
 class DateiListe;
 
 // The save dialog: drive, directory and file lists, the typed name, and the
 // composed path in the green label. Created for each opening, on the
-// choice and file access the program keeps (wahl); OK and Abbrechen
-// remember the place reached there.
+// remembered choice (wahl) and the file access the program keeps; OK and
+// Abbrechen remember the place reached there. Made, it stands at the start
+// place without having touched it: what a place holds is read when the
+// remembered choice is put back (dateiwahlHerstellen) or a place is chosen.
 class dlg_Dialog1 : public QDialog {
     Q_OBJECT
 public:
-    explicit dlg_Dialog1(Dateiwahl& wahl, QWidget* eltern = nullptr);
+    dlg_Dialog1(Dateiwahl& wahl, dateisystem::Zugang& zugang, QWidget* eltern = nullptr);
 
     // The composed path. Names keep the bytes the disk has; the label shows
     // them as text, with a stand-in for bytes that are not.
@@ -49,6 +53,14 @@ public:
     // The exact path behind what lbl_datei shows.
     QString gezeigterPfad() const;
 
+    // The place reached goes into the remembered choice.
+    void dateiwahlMerken();
+    // The remembered drive, directory and file-list position come back; a
+    // place that is gone falls back to the nearest one above it, one that
+    // does not answer leaves the dialog at its start and says so. Without
+    // a remembered place, the start place is read.
+    void dateiwahlHerstellen();
+
 signals:
     // OK was pressed: the choice is remembered, the dialog still open.
     void okGedrueckt();
@@ -69,5 +81,6 @@ private:
     void abbrechenGeklickt();
 
     Dateiwahl& m_wahl;
+    dateisystem::Zugang& m_zugang;
     QString m_geklickt;  // the file last taken from the list, as the disk names it
 };

@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 
 LaufwerkListe::LaufwerkListe(const QStringList& wurzeln, QWidget* eltern)
     : QComboBox(eltern), m_wurzeln(wurzeln) {

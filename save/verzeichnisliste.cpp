@@ -4,8 +4,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "save/dateisystem.h"
-#include "save/namen.h"
+#include "dateizugang/dateisystem.h"
+#include "dateizugang/namen.h"
 
 namespace {
 constexpr int pfadRolle = Qt::UserRole;

@@ -2,7 +2,7 @@
 #include <QListWidget>
 #include <QString>
 
-#include "save/verzeichnisinhalt.h"
+#include "dateizugang/verzeichnisinhalt.h"
 
 // The directory list: the way from the drive's root down to the current
 // directory, then the current directory's subdirectories. It only shows

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the program holds no mutable variable at namespace (or file,
-# or function-static) scope: state lives in objects. Read are the five
+# or function-static) scope: state lives in objects. Read are the six
 # libraries and the object files of the executable itself (main.cpp and
 # what is generated for it), so all the program's own code, and the file
 # helper's libraries and its main.cpp. The exceptions are what signal
@@ -34,7 +34,7 @@ pruefen() {
            sed -E 's/^.*[[:space:]][0-9a-f]{16}[[:space:]]+(\.hidden[[:space:]]+)?//' | sort -u)
 }
 
-for ordner in engine view save mainwindow control; do
+for ordner in engine dateizugang view save mainwindow control; do
   lib="$bau/$ordner/libvarnoth_$ordner.a"
   [ -f "$lib" ] || { echo "zustand: $lib fehlt" >&2; exit 1; }
   pruefen "$ordner/" "$lib"
@@ -48,13 +48,21 @@ pruefen "varnoth (main.cpp)" "${objekte[@]}"
 
 # The file helper: its libraries and its main.cpp.
 for lib in protokoll dienst; do
-  datei="$bau/save/helfer/libvarnoth_$lib.a"
+  datei="$bau/dateizugang/helfer/libvarnoth_$lib.a"
   [ -f "$datei" ] || { echo "zustand: $datei fehlt" >&2; exit 1; }
-  pruefen "save/helfer/" "$datei"
+  pruefen "dateizugang/helfer/" "$datei"
 done
-helfer="$bau/save/helfer/CMakeFiles/varnoth-datei.dir/main.cpp.o"
+helfer="$bau/dateizugang/helfer/CMakeFiles/varnoth-datei.dir/main.cpp.o"
 [ -f "$helfer" ] || { echo "zustand: $helfer fehlt" >&2; exit 1; }
 pruefen "varnoth-datei (main.cpp)" "$helfer"
+
+# The helper starts in a millisecond because it links no Qt.
+helferprogramm=$(find "$bau" -type f -name varnoth-datei -perm -u+x | head -n 1)
+[ -n "$helferprogramm" ] || { echo "zustand: varnoth-datei fehlt" >&2; exit 1; }
+if ldd "$helferprogramm" | grep -i 'libQt'; then
+  echo "Der Datei-Helfer linkt Qt: $helferprogramm" >&2
+  fehler=1
+fi
 
 [ "$fehler" -eq 0 ] &&
   echo "Zustand: keine veränderliche Variable außerhalb von Objekten (außer dem, was Signal-Handler erreichen)"

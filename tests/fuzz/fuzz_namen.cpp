@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "save/bitmapdatei.h"
-#include "save/schreibfehler.h"
+#include "save/dateifehler.h"
 #include "tests/save/hilfe.h"
 #include "tests/tabelle.h"
 
@@ -92,7 +92,7 @@ protected:
     }
     // What bitmapSchreiben says went wrong; nullopt when it was saved.
     std::optional<QString> schreiben(const QImage& bild, const QString& ziel) {
-        const dateisystem::Speicherung s = bitmapSchreiben(m_zugang, bild, ziel);
+        const Bildspeicherung s = bitmapSchreiben(m_zugang, bild, ziel);
         if (s.art == dateisystem::Speicherung::gespeichert) return std::nullopt;
         EXPECT_EQ(s.art, dateisystem::Speicherung::fehler);
         return s.grund;
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString& t) { return t + "/nurlesen/Bild.BMP"; },
                    "Das Verzeichnis ist schreibgeschützt."},
         Fehlschlag{"read only file", true, [](const QString& t) { return t + "/alt.bmp"; },
-                   "Keine Berechtigung, hier zu schreiben."},
+                   "Die Datei ist schreibgeschützt."},
         // The kernel's directory takes no new files, not even from root.
         Fehlschlag{"kernel directory", false, [](const QString&) { return QStringLiteral("/proc/Bild.BMP"); },
                    geteuid() == 0 ? "In diesem Verzeichnis lassen sich keine Dateien anlegen."

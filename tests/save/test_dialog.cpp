@@ -38,8 +38,9 @@ void PrintTo(const Platz& p, std::ostream* os) { *os << p.name; }
 // A dialog on a choice of its own, as each opening gets.
 class SpeicherDialog : public ::testing::Test {
 protected:
-    Dateiwahl m_wahl{hilfe::umgebung(QDir::tempPath())};
-    dlg_Dialog1 m_d{m_wahl};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
+    Dateiwahl m_wahl;
+    dlg_Dialog1 m_d{m_wahl, m_zugang};
 };
 
 class DialogPlatz : public SpeicherDialog, public ::testing::WithParamInterface<Platz> {};
@@ -222,8 +223,9 @@ protected:
     int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
 
     QTemporaryDir m_tmp;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
-    dlg_Dialog1 m_d{m_wahl};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
+    dlg_Dialog1 m_d{m_wahl, m_zugang};
 };
 
 TEST_F(DialogListen, VerzeichnislisteZeigtDenWegUndDieUnterverzeichnisse) {
@@ -386,10 +388,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         hilfe::anlegen(m_tmp.path(), {"eins.txt"});
-        m_d.emplace(m_wahl);
+        m_d.emplace(m_wahl, m_zugang);
+        m_d->dateiwahlHerstellen();
     }
     QTemporaryDir m_tmp;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
 };
 
@@ -403,6 +407,36 @@ TEST_F(ImArbeitsverzeichnis, StartetDort) {
     EXPECT_TRUE(m_d->txt_Drive1->wurzeln().contains(m_d->txt_Drive1->laufwerk()));
     // Nothing is remembered before OK or Abbrechen.
     EXPECT_TRUE(m_wahl.pfad.isEmpty());
+}
+
+// --- A working directory removed since the start -----------------------------
+
+// In a child process, which stands in a folder and removes it: the start
+// place is where it was, and the dialog opens the nearest folder above it
+// that still exists (once this walked up for ever and no window came).
+TEST(EntfernterArbeitsort, DialogStartetImNaechstenOrdnerDarueber) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir tmp;
+            const QString weg = tmp.path() + QStringLiteral("/a/b");
+            if (!QDir().mkpath(weg) || ::chdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(2);
+            if (::rmdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(3);
+            dateisystem::Umgebung u = dateisystem::Umgebung::desProzesses();
+            const bool ortGemerkt = u.startOrt == weg;
+            u.helfer = hilfe::umgebung(u.startOrt).helfer;
+            bool richtig = false;
+            {
+                dateisystem::Zugang zugang(u);
+                Dateiwahl wahl;
+                dlg_Dialog1 d(wahl, zugang);
+                d.dateiwahlHerstellen();
+                richtig = d.txt_Dir1->pfad() == tmp.path() + QStringLiteral("/a");
+            }
+            QDir(tmp.path()).removeRecursively();
+            std::_Exit(!ortGemerkt ? 4 : richtig ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -18,11 +18,11 @@
 #include <ostream>
 
 #include "save/dateiliste.h"
-#include "save/dateisystem.h"
+#include "dateizugang/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
-#include "save/mounttabelle.h"
+#include "dateizugang/mounttabelle.h"
 #include "save/verzeichnisliste.h"
 #include "tests/save/hilfe.h"
 #include "tests/tabelle.h"
@@ -178,9 +178,10 @@ protected:
                         " nfs4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() +
                         " nfs4 rw 0 0\nproc /proc proc rw 0 0\n");
         m_tabelle.flush();
-        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_zugang.tabelle = m_tabelle.fileName();
         m_haenger.haengen(haengend);
-        m_d.emplace(m_wahl);
+        m_d.emplace(m_wahl, m_zugang);
+        m_d->dateiwahlHerstellen();
     }
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
@@ -200,8 +201,9 @@ protected:
     // Below /tmp, so that the drives sort as written here.
     QTemporaryDir m_tmp{QStringLiteral("/tmp/varnoth-XXXXXX")};
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
-    hilfe::Haenger m_haenger{m_wahl.zugang};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
+    hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;
 };
 
@@ -278,7 +280,7 @@ TEST_F(HaengendesLaufwerk, WiederholteWahlWirdSofortAbgewiesenBisDiePruefungAntw
 
     // Once the mount answers, the drive opens again.
     m_haenger.freigeben();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(netz); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(netz); }, 5000));
     waehlen(netz);
     EXPECT_EQ(meldungen.texte.size(), 3);
     EXPECT_EQ(m_haenger.aufrufe(netz), 2);
@@ -328,7 +330,7 @@ TEST_P(GemerktUndHaengend, BleibtBeimStartUndWirdDannSofortAbgewiesen) {
     hilfe::Meldungen meldungen;
     QElapsedTimer uhr;
     uhr.start();
-    m_wahl.dateiwahlHerstellen(*m_d);
+    m_d->dateiwahlHerstellen();
     EXPECT_GE(uhr.elapsed(), 1900);
     EXPECT_LT(uhr.elapsed(), 5000);
     EXPECT_EQ(meldungen.texte, QStringList{antwortetNicht(tot)});
@@ -338,9 +340,9 @@ TEST_P(GemerktUndHaengend, BleibtBeimStartUndWirdDannSofortAbgewiesen) {
     EXPECT_EQ(m_d->txt_File1->index(), -1);
     EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
 
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
     uhr.restart();
-    m_wahl.dateiwahlHerstellen(*m_d);
+    m_d->dateiwahlHerstellen();
     EXPECT_LT(uhr.elapsed(), 500);
     EXPECT_EQ(meldungen.texte, (QStringList{antwortetNicht(tot), antwortetNicht(tot)}));
     EXPECT_EQ(m_haenger.aufrufe(tot), 1);
@@ -362,22 +364,25 @@ protected:
         ASSERT_TRUE(m_tabelle.open());
         m_tabelle.write("/dev/vda / ext4 rw 0 0\ntmpfs /run/user/1000 tmpfs rw 0 0\n");
         m_tabelle.flush();
-        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_zugang.tabelle = m_tabelle.fileName();
     }
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl{hilfe::umgebung(QDir::tempPath())};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
+    Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
 };
 
 TEST_F(GemerkterOrt, SeinLaufwerkStehtInDerListe) {
     m_wahl.laufwerk = QStringLiteral("/run/user/1000");
     m_wahl.pfad = QStringLiteral("/run/user/1000/bilder");
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     EXPECT_TRUE(m_d->txt_Drive1->wurzeln().contains(QStringLiteral("/run/user/1000")));
 }
 
 TEST_F(GemerkterOrt, OhneIhnFehltDasVersteckteLaufwerk) {
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     EXPECT_FALSE(m_d->txt_Drive1->wurzeln().contains(QStringLiteral("/run/user/1000")));
 }
 

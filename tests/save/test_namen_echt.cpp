@@ -69,13 +69,15 @@ protected:
         ASSERT_EQ(::write(fd, "alt", 3), 3);
         ::close(fd);
         ASSERT_EQ(::mkdir((m_roh + "/" + oma).c_str(), 0755), 0);
-        m_d.emplace(m_wahl);
+        m_d.emplace(m_wahl, m_zugang);
+        m_d->dateiwahlHerstellen();
         m_bild.fill(Qt::darkMagenta);
     }
 
     QTemporaryDir m_tmp;
     std::string m_roh;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
     QImage m_bild{8, 8, QImage::Format_RGB32};
 };
@@ -88,7 +90,7 @@ TEST_F(Latin1Namen, DateiWirdGezeigtUndGenauUeberschrieben) {
     EXPECT_EQ(m_d->txt_Datei->text(), gruesseGezeigt);
     EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/" + gruesseGezeigt);
 
-    const dateisystem::Speicherung s = bitmapSchreiben(m_wahl.zugang, m_bild, m_d->gezeigterPfad());
+    const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
     ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
     // The very file was replaced; no second one with a garbled name.
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma}));
@@ -114,7 +116,7 @@ TEST_F(Latin1Namen, OrdnerOeffnetSichUndDasBildLandetDarin) {
     EXPECT_EQ(m_d->txt_File1->count(), 0);
 
     m_d->txt_Datei->setText(QStringLiteral("Bild"));
-    const dateisystem::Speicherung s = bitmapSchreiben(m_wahl.zugang, m_bild, m_d->gezeigterPfad());
+    const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
     ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
     EXPECT_EQ(rohInhalt(m_roh + "/" + oma), std::set<std::string>{"Bild.BMP"});
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma}));

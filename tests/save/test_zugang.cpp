@@ -18,7 +18,7 @@
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
 #include "save/verzeichnisliste.h"
-#include "save/zugang.h"
+#include "dateizugang/zugang.h"
 #include "tests/save/hilfe.h"
 
 namespace {
@@ -27,43 +27,6 @@ QStringList namen(const QListWidget* liste, int ab = 0) {
     QStringList t;
     for (int i = ab; i < liste->count(); ++i) t << liste->item(i)->text();
     return t;
-}
-
-// --- One reading ------------------------------------------------------------
-
-class Lesen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        hilfe::anlegen(m_tmp.path(), {"ordner/", ".versteckt/", "datei.txt", ".hidden", "Zweite.txt"});
-        ASSERT_TRUE(QFile::link(ort("ordner"), ort("zu_ordner")));
-        ASSERT_TRUE(QFile::link(ort("datei.txt"), ort("zu_datei")));
-        ASSERT_TRUE(QFile::link(ort("nichtda"), ort("kaputt")));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(ort("rohr")).constData(), 0600), 0);
-    }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-    QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
-};
-
-TEST_F(Lesen, OrdnetJedenEintragEin) {
-    const dateisystem::Pruefung p = m_zugang.pruefenMitFrist(ort());
-    ASSERT_EQ(p.art, dateisystem::Pruefung::offen);
-    // Links count as what they lead to; a broken link and a pipe are neither.
-    EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{".versteckt", "ordner", "zu_ordner"}));
-    EXPECT_EQ(p.inhalt.dateien, (QStringList{".hidden", "datei.txt", "zu_datei", "Zweite.txt"}));
-    EXPECT_FALSE(m_zugang.ausstehend(ort()));
-}
-
-TEST_F(Lesen, SagtWarumNicht) {
-    const dateisystem::Pruefung fehlt = m_zugang.pruefenMitFrist(ort("nichtda"));
-    EXPECT_EQ(fehlt.art, dateisystem::Pruefung::fehler);
-    EXPECT_EQ(fehlt.grund, QStringLiteral("Das Verzeichnis gibt es nicht."));
-    const dateisystem::Pruefung datei = m_zugang.pruefenMitFrist(ort("datei.txt"));
-    EXPECT_EQ(datei.art, dateisystem::Pruefung::fehler);
-    EXPECT_EQ(datei.grund, QStringLiteral("Das ist kein Verzeichnis."));
 }
 
 // --- Links into a mount that does not answer ---------------------------------
@@ -83,7 +46,7 @@ protected:
         ASSERT_TRUE(m_tabelle.open());
         m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/weit " + draussen("weit").toUtf8() + " nfs4 rw 0 0\n");
         m_tabelle.flush();
-        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_zugang.tabelle = m_tabelle.fileName();
         m_haenger.haengen(draussen("weit"));
     }
     QString ort(const QString& name = {}) const {
@@ -93,15 +56,17 @@ protected:
 
     QTemporaryDir m_tmp, m_draussen;
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
-    hilfe::Haenger m_haenger{m_wahl.zugang};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
+    hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;
 };
 
 TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
     QElapsedTimer uhr;
     uhr.start();
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     const qint64 ms = uhr.elapsed();
 
     // One deadline for all the links, not one each.
@@ -115,17 +80,19 @@ TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
     // The share was asked once, by the helper; the mount is now refused.
     EXPECT_EQ(m_haenger.aufrufe(draussen("weit")), 1);
     EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 1);
-    EXPECT_TRUE(m_wahl.zugang.ausstehend(draussen("weit/tiefer")));
-    EXPECT_FALSE(m_wahl.zugang.ausstehend(ort()));
+    EXPECT_TRUE(m_zugang.ausstehend(draussen("weit/tiefer")));
+    EXPECT_FALSE(m_zugang.ausstehend(ort()));
 }
 
 TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     m_d.reset();
 
     QElapsedTimer uhr;
     uhr.start();
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     EXPECT_LT(uhr.elapsed(), 500);
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"a_gut", "unter"}));
     EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
@@ -135,9 +102,10 @@ TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
 }
 
 TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
-    m_d.emplace(m_wahl);
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
     m_haenger.freigeben();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wahl.zugang.ausstehend(draussen("weit")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(draussen("weit")); }, 5000));
 
     ASSERT_TRUE(m_d->ortOeffnen(ort("unter")));
     ASSERT_TRUE(m_d->ortOeffnen(ort()));
@@ -158,12 +126,13 @@ protected:
         ASSERT_TRUE(m_tabelle.open());
         m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
         m_tabelle.flush();
-        m_wahl.zugang.tabelle = m_tabelle.fileName();
+        m_zugang.tabelle = m_tabelle.fileName();
         // While the helper follows the link, two files appear beside it: a
         // second reading would list them.
         m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.txt"));
         m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.bmp"));
-        m_d.emplace(m_wahl);
+        m_d.emplace(m_wahl, m_zugang);
+        m_d->dateiwahlHerstellen();
     }
     QString ort(const QString& name = {}) const {
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
@@ -171,8 +140,9 @@ protected:
 
     QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
-    Dateiwahl m_wahl{hilfe::umgebung(m_tmp.path())};
-    hilfe::Haenger m_haenger{m_wahl.zugang};
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
+    hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;
 };
 

@@ -64,7 +64,7 @@ TEST_F(Hochaufloesend, GespeicherteDateiHatDieGeraetepixel) {
     ASSERT_TRUE(ordner.isValid());
     const QString datei = ordner.filePath(QStringLiteral("bild.bmp"));
     dateisystem::Zugang zugang(hilfe::umgebung(ordner.path()));
-    const dateisystem::Speicherung s = bitmapSchreiben(zugang, leinwand.bild(), datei);
+    const Bildspeicherung s = bitmapSchreiben(zugang, leinwand.bild(), datei);
     ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
     const QImage gelesen(datei);
     EXPECT_EQ(gelesen.size(), QSize(400, 300));

@@ -45,7 +45,7 @@ protected:
     }
     // Saves through a dialog whose label shows ziel, as its OK does.
     void speichernNach(const QString& ziel) {
-        dlg_Dialog1 dialog(programm.dateiwahl, &fenster());
+        dlg_Dialog1 dialog(programm.dateiwahl, programm.zugang, &fenster());
         dialog.lbl_datei->setText(ziel);
         programm.bildSpeichern(dialog);
         EXPECT_EQ(dialog.dateiPfad, ziel);
@@ -180,7 +180,7 @@ TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
     hilfe::Meldungen meldungen;
     const QString ziel = ort("Bild.BMP");
     {
-        Dateigroessengrenze grenze(programm.dateiwahl.zugang.helferKennung(), 4096);
+        Dateigroessengrenze grenze(programm.zugang.helferKennung(), 4096);
         speichernNach(ziel);
     }
     ASSERT_EQ(meldungen.texte.size(), 1);
@@ -221,7 +221,7 @@ namespace {
 // nothing behind.
 TEST_F(BildSpeichern, DatentraegerDerNichtAntwortetVerliertNichts) {
     markieren();
-    hilfe::Haenger haenger(programm.dateiwahl.zugang);
+    hilfe::Haenger haenger(programm.zugang);
     haenger.zwischendateiHaengen();
     hilfe::Meldungen meldungen;
     int takte = 0;

@@ -10,7 +10,7 @@
 #include "mainwindow/zorbel2.h"
 #include "tests/window/programm.h"
 #include "save/dateiliste.h"
-#include "save/dateisystem.h"
+#include "dateizugang/dateisystem.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
@@ -70,7 +70,7 @@ TEST_F(Gemerkt, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
     EXPECT_TRUE(eltern);
     EXPECT_EQ(g.verzeichnis, ort());
     EXPECT_EQ(g.laufwerk,
-              dateisystem::laufwerkVon(ort(), programm.dateiwahl.zugang.laufwerkWurzeln()));
+              dateisystem::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln()));
     EXPECT_EQ(g.index, -1);
     EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
     EXPECT_EQ(g.pfad, ort("Unbekannt.BMP"));
@@ -136,7 +136,7 @@ TEST_F(Gemerkt, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
     };
     hilfe::anlegen(ort(), {"bleibt/"});
     const QString wurzel =
-        dateisystem::laufwerkVon(ort(), programm.dateiwahl.zugang.laufwerkWurzeln());
+        dateisystem::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln());
     const Fall faelle[] = {
         {"Verzeichnis weg", wurzel, ort("bleibt/weg/tiefer"), ort("bleibt")},
         {"Laufwerk ausgehaengt", ort("platte"), ort("platte/bilder"), ort()},

@@ -26,7 +26,9 @@ QString ausBytes(const QByteArray& b);
 QByteArray zuBytes(const QString& s);
 
 // The name as a label or list shows it: every lone U+DC80..U+DCFF is shown
-// as the replacement character U+FFFD, everything else as it is.
+// as the replacement character U+FFFD, a control character U+0000..U+001F
+// as its picture U+2400..U+241F, DEL as U+2421, the C1 controls and the
+// line and paragraph separators as U+2424; everything else as it is.
 QString anzeige(const QString& s);
 
 }  // namespace namen

@@ -15,13 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "save/dateisystem.h"
-#include "save/dateiwahl.h"
-#include "save/dlg_dialog1.h"
-#include "save/helferprozess.h"
-#include "save/verzeichnisliste.h"
-#include "save/zugang.h"
-#include "tests/save/hilfe.h"
+#include "dateizugang/dateisystem.h"
+#include "dateizugang/helferprozess.h"
+#include "dateizugang/zugang.h"
+#include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
 
 namespace {
@@ -137,7 +134,7 @@ TEST_F(Helfer, GestorbenerHelferWirdErsetzt) {
     m_haenger.sterben(ort("netz/a"));
     const Pruefung tot = m_zugang.pruefenMitFrist(ort("netz/a"));
     EXPECT_EQ(tot.art, Pruefung::fehler);
-    EXPECT_EQ(tot.grund, QStringLiteral("Der Dateizugriff des Programms ist ausgefallen."));
+    EXPECT_EQ(tot.warum.quelle, dateisystem::Ursache::Quelle::helferEnde);
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
     // The next request gets a new helper, and it answers.
     const Pruefung weiter = m_zugang.pruefenMitFrist(ort());
@@ -209,7 +206,7 @@ TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
     QElapsedTimer uhr;
     uhr.start();
     const Speicherung s = m_zugang.schreiben(ort("Gross.bmp"), daten);
-    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_GT(uhr.elapsed(), dateisystem::antwortFrist.count());
     QFile f(ort("Gross.bmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -226,7 +223,7 @@ TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
     ASSERT_EQ(::chmod(QFile::encodeName(ort("bilder/echt.bmp")).constData(), 04750), 0);
     const QByteArray neu(2000, 'n');
     const Speicherung s = m_zugang.schreiben(ort("link.bmp"), neu);
-    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_EQ(QFileInfo(ort("link.bmp")).symLinkTarget(), ort("bilder/echt.bmp"));
     QFile f(ort("bilder/echt.bmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -242,7 +239,7 @@ TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
 // again is refused at once, and the request waited for gets its own answer.
 TEST_F(Helfer, AnfrageWaehrendEinerAnderenWirdAbgewiesen) {
     m_haenger.langsam(150);
-    Speicherung schreiben{Speicherung::gespeichert, {}};
+    Speicherung schreiben;
     Pruefung pruefen;
     bool gelaufen = false;
     QTimer::singleShot(50, [&] {
@@ -252,11 +249,10 @@ TEST_F(Helfer, AnfrageWaehrendEinerAnderenWirdAbgewiesen) {
     });
     const Pruefung aussen = m_zugang.pruefenMitFrist(ort("netz"));
     ASSERT_TRUE(gelaufen);
-    const QString grund = QString::fromUtf8("Der Dateizugriff wartet noch auf eine frühere Antwort.");
     EXPECT_EQ(schreiben.art, Speicherung::fehler);
-    EXPECT_EQ(schreiben.grund, grund);
+    EXPECT_EQ(schreiben.warum.quelle, dateisystem::Ursache::Quelle::beschaeftigt);
     EXPECT_EQ(pruefen.art, Pruefung::fehler);
-    EXPECT_EQ(pruefen.grund, grund);
+    EXPECT_EQ(pruefen.warum.quelle, dateisystem::Ursache::Quelle::beschaeftigt);
     ASSERT_EQ(aussen.art, Pruefung::offen);
     EXPECT_EQ(aussen.inhalt.verzeichnisse, (QStringList{"a", "b"}));
     EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
@@ -285,7 +281,7 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
         ::usleep(2000);
     }
     const Pruefung p = m_zugang.pruefenMitFrist(ort());
-    ASSERT_EQ(p.art, Pruefung::offen) << p.grund.toStdString();
+    ASSERT_EQ(p.art, Pruefung::offen) << p.warum.nummer;
     EXPECT_EQ(p.inhalt.dateien, QStringList{"eins.txt"});
     EXPECT_NE(m_zugang.helferKennung(), alt);
 }
@@ -293,8 +289,10 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
 // A request for a helper that has gone fails there, and does not end the
 // program with SIGPIPE (under ctest SIGPIPE ends a process).
 TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
-    auto h = dateisystem::Helferprozess::starten({QStringLiteral("/bin/true")});
+    int fehler = -1;
+    auto h = dateisystem::Helferprozess::starten({QStringLiteral("/bin/true")}, fehler);
     ASSERT_TRUE(h);
+    EXPECT_EQ(fehler, 0);
     const QString stand = QStringLiteral("/proc/%1/stat").arg(h->kennung());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -302,7 +300,7 @@ TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
             return f.open(QIODevice::ReadOnly) && f.readAll().contains(") Z ");
         },
         5000));
-    h->senden({protokoll::Art::oeffnen, {"/", "0", ""}});
+    h->senden(protokoll::Oeffnen{"/", false, true, "", {}});
     EXPECT_TRUE(h->tot());
 }
 
@@ -325,34 +323,6 @@ TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
     m_haenger.freigeben();
     EXPECT_TRUE(QTest::qWaitFor([&] { return weg(verlassen); }, 5000)) << "the helper left behind was not collected";
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
-}
-
-// --- A working directory removed since the start -----------------------------
-
-// In a child process, which stands in a folder and removes it: the start
-// place is where it was, and the dialog opens the nearest folder above it
-// that still exists (once this walked up for ever and no window came).
-TEST(EntfernterArbeitsort, DialogStartetImNaechstenOrdnerDarueber) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            QTemporaryDir tmp;
-            const QString weg = tmp.path() + QStringLiteral("/a/b");
-            if (!QDir().mkpath(weg) || ::chdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(2);
-            if (::rmdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(3);
-            dateisystem::Umgebung u = dateisystem::Umgebung::desProzesses();
-            const bool ortGemerkt = u.startOrt == weg;
-            u.helfer = hilfe::umgebung(u.startOrt).helfer;
-            bool richtig = false;
-            {
-                Dateiwahl wahl(u);
-                dlg_Dialog1 d(wahl);
-                richtig = d.txt_Dir1->pfad() == tmp.path() + QStringLiteral("/a");
-            }
-            QDir(tmp.path()).removeRecursively();
-            std::_Exit(!ortGemerkt ? 4 : richtig ? 0 : 5);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 // --- Every walk up a path ends ------------------------------------------------

@@ -1,8 +1,8 @@
 // The program's file helper: not a command for users. The program starts it
 // with a pipe on standard input and output and leaves it behind when it does
 // not answer in time.
-#include "save/helfer/dienst.h"
-#include "save/helfer/start.h"
+#include "dateizugang/helfer/dienst.h"
+#include "dateizugang/helfer/start.h"
 
 int main() {
     helfer::vorbereiten();

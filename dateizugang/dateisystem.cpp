@@ -1,4 +1,4 @@
-#include "save/dateisystem.h"
+#include "dateizugang/dateisystem.h"
 
 #include <QDir>
 

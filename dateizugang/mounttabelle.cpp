@@ -1,11 +1,11 @@
-#include "save/mounttabelle.h"
+#include "dateizugang/mounttabelle.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "save/dateisystem.h"
-#include "save/namen.h"
+#include "dateizugang/dateisystem.h"
+#include "dateizugang/namen.h"
 
 namespace dateisystem {
 

@@ -1,8 +1,8 @@
-#include "save/helfer/start.h"
+#include "dateizugang/helfer/start.h"
 
 #include <csignal>
 
-#include "save/helfer/zwischendatei.h"
+#include "dateizugang/helfer/zwischendatei.h"
 
 namespace helfer {
 

@@ -1,4 +1,4 @@
-#include "save/verzeichnisinhalt.h"
+#include "dateizugang/verzeichnisinhalt.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 
 namespace namen {
 
@@ -118,6 +118,20 @@ QByteArray zuBytes(const QString& s) {
     return b;
 }
 
+namespace {
+
+// A control character would break a list entry in two or vanish: it is
+// shown by its picture (U+2400 ff.), line breaks beyond ASCII by the
+// newline symbol.
+char16_t steuerzeichenBild(char16_t e) {
+    if (e < 0x20) return static_cast<char16_t>(0x2400 + e);
+    if (e == 0x7F) return 0x2421;
+    if ((e >= 0x80 && e <= 0x9F) || e == 0x2028 || e == 0x2029) return 0x2424;
+    return 0;
+}
+
+}  // namespace
+
 QString anzeige(const QString& s) {
     QString t = s;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -125,6 +139,8 @@ QString anzeige(const QString& s) {
             ++i;
         else if (fluchtEinheit(t[i].unicode()))
             t[i] = QChar(ersatz);
+        else if (const char16_t stellvertreter = steuerzeichenBild(t[i].unicode()))
+            t[i] = QChar(stellvertreter);
     }
     return t;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 #include "tests/tabelle.h"
 
 using namespace std::string_view_literals;
@@ -85,7 +85,13 @@ const Fall faelle[] = {
     {"empty", "", "", u""sv},
     {"plain ASCII", "41 70 66 65 6C 2E 62 6D 70",
      "0041 0070 0066 0065 006C 002E 0062 006D 0070", u"Apfel.bmp"sv},
-    {"NUL byte", "00", "0000", u"\0"sv},
+    // Control characters are shown by their pictures, so a name never
+    // breaks a list entry in two.
+    {"NUL byte", "00", "0000", u"\u2400"sv},
+    {"newline in a name", "61 0A 62", "0061 000A 0062", u"a\u240Ab"sv},
+    {"tab and escape", "09 1B", "0009 001B", u"\u2409\u241B"sv},
+    {"DEL", "7F", "007F", u"\u2421"sv},
+    {"line separator E2 80 A8", "E2 80 A8", "2028", u"\u2424"sv},
     {"Gruesse in UTF-8", "47 72 C3 BC C3 9F 65", "0047 0072 00FC 00DF 0065",
      u"Gr\u00FC\u00DFe"sv},
     // FC starts nothing; DF wants a continuation byte and meets "e".
@@ -94,7 +100,9 @@ const Fall faelle[] = {
     {"Bilder fuer Oma in Latin-1", "42 69 6C 64 65 72 20 66 FC 72 20 4F 6D 61",
      "0042 0069 006C 0064 0065 0072 0020 0066 DCFC 0072 0020 004F 006D 0061",
      u"Bilder f\uFFFDr Oma"sv},
-    {"smallest two byte form C2 80", "C2 80", "0080", u"\u0080"sv},
+    // U+0080 is a C1 control, shown like a line break.
+    {"smallest two byte form C2 80", "C2 80", "0080", u"\u2424"sv},
+    {"first after the C1 controls C2 A0", "C2 A0", "00A0", u"\u00A0"sv},
     {"overlong slash C0 AF", "C0 AF", "DCC0 DCAF", u"\uFFFD\uFFFD"sv},
     {"overlong three bytes E0 80 AF", "E0 80 AF", "DCE0 DC80 DCAF", u"\uFFFD\uFFFD\uFFFD"sv},
     {"overlong four bytes F0 80 80 80", "F0 80 80 80", "DCF0 DC80 DC80 DC80",

@@ -1,4 +1,4 @@
-#include "save/helfer/zwischendatei.h"
+#include "dateizugang/helfer/zwischendatei.h"
 
 #include <atomic>
 #include <climits>

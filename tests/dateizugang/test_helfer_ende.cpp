@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "save/helfer/protokoll.h"
-#include "tests/save/hilfe.h"
+#include "dateizugang/helfer/protokoll.h"
+#include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
 
 namespace {
@@ -61,14 +64,19 @@ protected:
     void programmLaufen(int signal) {
         const QByteArray helfer = QFile::encodeName(hilfe::testhelfer());
         const QByteArray steuer = QFile::encodeName(m_steuer.path());
-        const std::string anfrage = protokoll::verpacken(
-            {protokoll::Art::schreiben,
-             {QFile::encodeName(m_ort.filePath(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName,
-              std::string(300000, 'b')}});
+        // The program's greeting, then the write; the picture goes along
+        // as a memory file.
+        const std::string hallo = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())});
+        const std::string anfrage = protokoll::verpacken(protokoll::Schreiben{
+            QFile::encodeName(m_ort.filePath(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName, {}});
+        const int bild = ::memfd_create("bild", MFD_CLOEXEC);
+        ASSERT_GE(bild, 0);
+        const std::string bytes(300000, 'b');
+        ASSERT_EQ(::write(bild, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         char* argv[] = {const_cast<char*>(helfer.constData()), const_cast<char*>("--steuer"),
                         const_cast<char*>(steuer.constData()), nullptr};
         int hin[2], her[2];
-        ASSERT_EQ(::pipe(hin), 0);
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, hin), 0);
         ASSERT_EQ(::pipe(her), 0);
         const pid_t programm = ::fork();
         ASSERT_GE(programm, 0);
@@ -83,8 +91,21 @@ protected:
             }
             ::close(hin[0]);
             ::close(her[1]);
-            if (h < 0 || ::write(hin[1], anfrage.data(), anfrage.size()) != static_cast<ssize_t>(anfrage.size()))
+            if (h < 0 || ::write(hin[1], hallo.data(), hallo.size()) != static_cast<ssize_t>(hallo.size()))
                 ::_exit(2);
+            iovec iov{const_cast<char*>(anfrage.data()), anfrage.size()};
+            alignas(cmsghdr) char steuer[CMSG_SPACE(sizeof(int))] = {};
+            msghdr m{};
+            m.msg_iov = &iov;
+            m.msg_iovlen = 1;
+            m.msg_control = steuer;
+            m.msg_controllen = sizeof steuer;
+            cmsghdr* c = CMSG_FIRSTHDR(&m);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &bild, sizeof bild);
+            if (::sendmsg(hin[1], &m, 0) != static_cast<ssize_t>(anfrage.size())) ::_exit(2);
             char puffer[1 << 16];
             std::size_t n = 0;
             bool gesehen = false;
@@ -100,7 +121,7 @@ protected:
             if (signal != 0) ::kill(h, signal);
             ::_exit(0);
         }
-        for (int fd : {hin[0], hin[1], her[0], her[1]}) ::close(fd);
+        for (int fd : {hin[0], hin[1], her[0], her[1], bild}) ::close(fd);
         int status = -1;
         ASSERT_EQ(::waitpid(programm, &status, 0), programm);
         ASSERT_TRUE(WIFEXITED(status));

@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
-#include "save/helfer/dienst.h"
-#include "save/helfer/protokoll.h"
-#include "save/helfer/start.h"
+#include "dateizugang/helfer/dienst.h"
+#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/helfer/start.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ void protokollieren(const std::string& steuer, const std::string& zeile) {
     std::ofstream(steuer + "/aufrufe", std::ios::app) << zeile << '\n';
 }
 
-// The program has let go when its end of the input pipe has something
-// (the word to give up) or has closed.
+// The program has let go when its end of the input has closed.
 bool verlassen() {
     pollfd p{0, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
@@ -59,8 +59,26 @@ bool zweitesMal(const std::string& steuer, const std::string& p) {
     return mal >= 2;
 }
 
+// The n-th touch of a path holding teil, for each line "teil n" of the
+// file sterbenBeim (the log already holds this touch).
+bool sterbenBeim(const std::string& steuer, const std::string& p) {
+    std::ifstream regeln(steuer + "/sterbenBeim");
+    std::string teil;
+    int n = 0;
+    while (regeln >> teil >> n) {
+        if (p.find(teil) == std::string::npos) continue;
+        std::ifstream log(steuer + "/aufrufe");
+        std::string zeile;
+        int mal = 0;
+        while (std::getline(log, zeile)) mal += zeile.find(teil) != std::string::npos && zeile.rfind("verlassen ", 0) != 0;
+        if (mal == n) return true;
+    }
+    return false;
+}
+
 void beruehren(const std::string& steuer, const std::string& p) {
     protokollieren(steuer, p);
+    if (sterbenBeim(steuer, p)) std::_Exit(3);
     std::ifstream langsam(steuer + "/langsam");
     int ms = 0;
     if (langsam >> ms && ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -98,7 +116,15 @@ std::string nebenMir() {
 int main(int argc, char** argv) {
     helfer::vorbereiten();
     const std::string steuer = argc >= 3 && std::string(argv[1]) == "--steuer" ? argv[2] : nebenMir();
+    // Started by root, it can be an ordinary user, as the control folder says.
+    uid_t nutzer = 0;
+    if (::geteuid() == 0 && std::ifstream(steuer + "/nutzer") >> nutzer && nutzer != 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nutzer) != 0 || ::setuid(nutzer) != 0) return 4;
+    }
     protokollieren(steuer, "start");
-    helfer::Dienst(0, 1, [&steuer](const std::string& p) { beruehren(steuer, p); }).laufen();
+    // A helper of another build, when the control folder says so.
+    std::string kennung(protokoll::baukennung());
+    std::ifstream(steuer + "/kennung") >> kennung;
+    helfer::Dienst(0, 1, [&steuer](const std::string& p) { beruehren(steuer, p); }, kennung).laufen();
     return 0;
 }

@@ -1,11 +1,11 @@
-#include "save/umgebung.h"
+#include "dateizugang/umgebung.h"
 
 #include <QDir>
 #include <cerrno>
 #include <climits>
 #include <unistd.h>
 
-#include "save/namen.h"
+#include "dateizugang/namen.h"
 
 namespace dateisystem {
 

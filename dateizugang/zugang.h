@@ -1,0 +1,170 @@
+#pragma once
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <sys/types.h>
+
+#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/umgebung.h"
+#include "dateizugang/verzeichnisinhalt.h"
+
+namespace dateisystem {
+
+class Helferprozess;
+class Speicherdatei;
+
+// How long the program waits for the file system before it goes on without
+// it: from the request, or the last sign of progress, to the next.
+inline constexpr std::chrono::milliseconds antwortFrist{2000};
+
+// Why a request failed, as codes; whoever shows it words it.
+struct Ursache {
+    enum class Quelle {
+        system,         // the file system said no: nummer and grund
+        helferFehlt,    // the helper could not be started: nummer
+        helferEnde,     // it ended in the middle of the request
+        fremderHelfer,  // it is of another build (the program was upgraded)
+        beschaeftigt,   // another request is still waited for
+    };
+    Quelle quelle = Quelle::system;
+    int nummer = 0;  // errno, 0 for none
+    protokoll::Grund grund = protokoll::Grund::keiner;
+};
+
+struct Pruefung {
+    enum Art { offen, fehler, keineAntwort };
+    Art art = offen;
+    Ursache warum;   // why not, for fehler
+    QString ort;     // the place opened, for offen (the one asked for, or one above it);
+                     // the mount (or place) that does not answer, for keineAntwort
+    Inhalt inhalt;   // what it holds, for offen
+    // The deadline came before every link was followed: some are missing,
+    // and ort names the place that did not answer.
+    bool unvollstaendig = false;
+    QString haengt;  // that place, for unvollstaendig
+};
+
+struct Speicherung {
+    enum Art {
+        gespeichert,
+        fehler,        // the picture is not saved; fehler says why
+        keineAntwort,  // the medium did not answer: the picture is not saved
+        ungewiss,      // it stopped answering while the new file took the old one's place
+    };
+    Art art = gespeichert;
+    Ursache warum;  // why not, for fehler
+    // The picture went into the file itself (its folder takes no new file,
+    // or it has other names): a failure may have damaged the old picture.
+    bool anOrt = false;
+};
+
+// The program's one way to the file system. Every call that touches a path
+// is made by a helper process and waited for while the event loop keeps
+// turning (without user input), until the helper has been silent for the
+// deadline: a place that does not answer is refused, the helper is left
+// behind, and the next request gets a new one. A mount whose check has not
+// come back is refused at once, every path on it, until the check answers.
+//
+// It also keeps where the program started (the dialog's first place) and
+// reads the mount table, which is the kernel's and cannot hang.
+class Zugang {
+public:
+    explicit Zugang(Umgebung umgebung = Umgebung::desProzesses());
+    ~Zugang();
+    Zugang(const Zugang&) = delete;
+    Zugang& operator=(const Zugang&) = delete;
+
+    // The mount table to read; empty: /proc/self/mounts, else /etc/mtab.
+    QString tabelle;
+
+    const QString& startOrt() const { return m_umgebung.startOrt; }
+    // p made absolute against the start place.
+    QString absolut(const QString& p) const;
+
+    // The drives of this machine (see laufwerkeAusTabelle), always with the
+    // drives of the start place, of the home directory and of orte.
+    QStringList laufwerkWurzeln(const QStringList& orte = {}) const;
+
+    // Checks and reads the directory p: its entries as the directory names
+    // them, its links as what they lead to.
+    Pruefung pruefenMitFrist(const QString& p);
+    // The same for p or, where it cannot be opened, the nearest place above
+    // it that can, else the home directory. A place that does not answer
+    // ends the walk.
+    Pruefung naechstesOffenes(const QString& p);
+    // Asks whether p (or a place above it) opens, without waiting for the
+    // answer: for the main window's load, which waits for nothing. The next
+    // request waits for it first, within the same deadline; if it does not
+    // answer in time, its place is refused like any that does not answer.
+    void vorabPruefen(const QString& p);
+
+    // Writes the picture to ziel, all or nothing: a temporary file beside
+    // it, then the new name. A link is followed: the file it leads to is
+    // replaced, the link stays. Only a regular file is replaced; the new
+    // one keeps the old one's permission bits, owner and group. Where the
+    // folder takes no new file, or the file has other names, the picture
+    // goes into the file itself.
+    //
+    // Requests come one at a time: one made while another is waited for
+    // (from the event loop that keeps turning) is refused at once.
+    Speicherung schreiben(const QString& ziel, const Speicherdatei& bild);
+    Speicherung schreiben(const QString& ziel, const QByteArray& daten);
+
+    // Whether p lies on a mount (or below a place) whose check has not come
+    // back yet.
+    bool ausstehend(const QString& p) const;
+
+    // The helper to start from now on; the running one is let go.
+    void helferSetzen(const QStringList& befehl);
+    // The running helper's process id, 0 for none (tests limit it).
+    pid_t helferKennung() const;
+
+private:
+    enum class Ende { fertig, frist, tot, abbruch };
+    // A helper that is not the running one and has not ended yet: let go,
+    // or left behind where it hangs (ort), until it answers or ends.
+    struct Ehemalig {
+        std::unique_ptr<Helferprozess> helfer;
+        QString ort;
+    };
+    struct Vorab {
+        bool aktiv = false;
+        QString zuletzt;  // the last place it touched
+        QDeadlineTimer frist;
+    };
+
+    Helferprozess* helfer(Ursache& warum);
+    Pruefung oeffnen(const QString& p, bool hinauf);
+    Ende warten(Helferprozess& h, QDeadlineTimer frist, const std::function<bool(bool&)>& verarbeiten);
+    // Lets h go; with ort, it hangs there, and ort is refused meanwhile.
+    void loslassen(std::unique_ptr<Helferprozess> h, const QString& ort = {});
+    // Lets the running helper go where it hangs; returns that place.
+    QString verlassen(const QString& zuletzt);
+    void sammeln();
+    QString totesOrtVon(const QString& ort) const;
+    QString totesOrt(const QString& p) const;
+    std::vector<std::string> meiden() const;
+    Ursache ausfall(const Helferprozess* h) const;
+
+    bool vorabVerarbeiten();
+    void vorabAbwarten();
+    void vorabBeenden();
+
+    Umgebung m_umgebung;
+    std::unique_ptr<Helferprozess> m_helfer;
+    int m_startFehler = 0;  // why the last helper could not be started
+    std::vector<std::unique_ptr<Ehemalig>> m_ehemalige;
+    // Sweeps m_ehemalige now and then, until none is left.
+    QTimer m_sammler;
+    Vorab m_vorab;
+    QTimer m_vorabUhr;
+    bool m_wartet = false;  // a request is being waited for
+};
+
+}  // namespace dateisystem

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <sys/types.h>
+
+#include "dateizugang/umgebung.h"
+
+namespace dateisystem {
+class Zugang;
+}
+
+// What the file access's tests share: files to set up, the helper to start,
+// and a helper that hangs where it is told to.
+namespace hilfe {
+
+// Creates the files (names ending in "/" become directories) below wurzel.
+void anlegen(const QString& wurzel, const QStringList& namen);
+
+// The entries of a directory, hidden ones included.
+QStringList inhalt(const QString& verzeichnis);
+
+// Where a test's program stands: start place ort, the real file helper.
+dateisystem::Umgebung umgebung(const QString& ort);
+
+// The path of the test file helper (see testhelfer.cpp).
+QString testhelfer();
+
+// Puts into a Zugang the test file helper, with a control folder of its
+// own: a touch of a path at or below a place given to haengen does not come
+// back until freigeben (at the latest when the Haenger goes), one below a
+// place given to sterben ends the helper, and langsam makes each touch take
+// its time. Every touch of every helper started so is counted by path.
+class Haenger {
+public:
+    explicit Haenger(dateisystem::Zugang& zugang);
+    ~Haenger();
+    Haenger(const Haenger&) = delete;
+    Haenger& operator=(const Haenger&) = delete;
+
+    void haengen(const QString& ort);
+    // The second touch of exactly pfad hangs (a write touches its target
+    // once on the way there and again to put the new file in its place).
+    void beimZweitenMalHaengen(const QString& pfad);
+    void sterben(const QString& ort);
+    void langsam(int ms);
+    // A write's temporary file hangs at its first touch after it was made.
+    void zwischendateiHaengen();
+    // Touching a path at or below ort creates the empty file datei.
+    void anlegenBeiBeruehrung(const QString& ort, const QString& datei);
+    // The n-th touch of a path that holds teil ends the helper.
+    void sterbenBeim(const QString& teil, int n);
+    // Helpers started from now on are of another build.
+    void fremdeKennung();
+    // Helpers started from now on (by root) run as the user uid.
+    void alsNutzer(uid_t uid);
+    void freigeben();
+    int aufrufe(const QString& pfad) const;
+    // Helpers started, and those told to let go while they hung.
+    int starts() const;
+    int verlassene() const;
+    QString steuerOrt() const { return m_steuer.path(); }
+
+private:
+    QStringList zeilen() const;
+    QTemporaryDir m_steuer;
+};
+
+}  // namespace hilfe

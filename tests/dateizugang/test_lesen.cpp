@@ -1,0 +1,62 @@
+// A directory is read once, through the file helper: plain entries without
+// touching any target, links followed there.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "dateizugang/zugang.h"
+#include "tests/dateizugang/hilfe.h"
+
+namespace {
+
+using dateisystem::Pruefung;
+
+class Lesen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"ordner/", ".versteckt/", "datei.txt", ".hidden", "Zweite.txt"});
+        ASSERT_TRUE(QFile::link(ort("ordner"), ort("zu_ordner")));
+        ASSERT_TRUE(QFile::link(ort("datei.txt"), ort("zu_datei")));
+        ASSERT_TRUE(QFile::link(ort("nichtda"), ort("kaputt")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(ort("rohr")).constData(), 0600), 0);
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+    QTemporaryDir m_tmp;
+    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+};
+
+TEST_F(Lesen, OrdnetJedenEintragEin) {
+    const Pruefung p = m_zugang.pruefenMitFrist(ort());
+    ASSERT_EQ(p.art, Pruefung::offen);
+    // Links count as what they lead to; a broken link and a pipe are neither.
+    EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{".versteckt", "ordner", "zu_ordner"}));
+    EXPECT_EQ(p.inhalt.dateien, (QStringList{".hidden", "datei.txt", "zu_datei", "Zweite.txt"}));
+    EXPECT_FALSE(p.unvollstaendig);
+    EXPECT_FALSE(m_zugang.ausstehend(ort()));
+}
+
+TEST_F(Lesen, SagtWarumNichtAlsCode) {
+    const Pruefung fehlt = m_zugang.pruefenMitFrist(ort("nichtda"));
+    EXPECT_EQ(fehlt.art, Pruefung::fehler);
+    EXPECT_EQ(fehlt.warum.quelle, dateisystem::Ursache::Quelle::system);
+    EXPECT_EQ(fehlt.warum.nummer, ENOENT);
+    const Pruefung datei = m_zugang.pruefenMitFrist(ort("datei.txt"));
+    EXPECT_EQ(datei.art, Pruefung::fehler);
+    EXPECT_EQ(datei.warum.nummer, ENOTDIR);
+    const Pruefung kaputt = m_zugang.pruefenMitFrist(ort("kaputt"));
+    EXPECT_EQ(kaputt.warum.nummer, ENOENT);
+}
+
+TEST_F(Lesen, NaechstesOffenesGehtHinauf) {
+    const Pruefung p = m_zugang.naechstesOffenes(ort("nichtda/tiefer"));
+    ASSERT_EQ(p.art, Pruefung::offen);
+    EXPECT_EQ(p.ort, ort());
+}
+
+}  // namespace
