@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include "engine/fraktal.h"
+#include "tests/vorgaben.h"
 #include "view/leinwand.h"
 #include "view/skala.h"
 
 namespace hilfe {
 
 void MitFenster::SetUp() {
+    lauf().samenSetzen(ersterSamen);
     Beantworter still;  // a small screen's warning must not block the load
     programm.Main();
     startMeldungen = still.boxen;
@@ -97,13 +99,31 @@ int MitFenster::gezeichnet(const QImage& b) {
     return n;
 }
 
-bool MitFenster::teilmenge(const QImage& teil, const QImage& ganz) {
-    if (teil.size() != ganz.size()) return false;
+testing::AssertionResult MitFenster::teilmenge(const QImage& teil, const QImage& ganz) {
+    if (teil.size() != ganz.size())
+        return testing::AssertionFailure() << "sizes differ: " << teil.width() << " x "
+                                           << teil.height() << ", then " << ganz.width()
+                                           << " x " << ganz.height();
     const QRgb hinten = Leinwand::hintergrund().rgb();
+    int verloren = 0;
+    QPoint erster;
     for (int y = 0; y < teil.height(); ++y)
         for (int x = 0; x < teil.width(); ++x)
-            if (teil.pixel(x, y) != hinten && ganz.pixel(x, y) == hinten) return false;
-    return true;
+            if (teil.pixel(x, y) != hinten && ganz.pixel(x, y) == hinten && !verloren++)
+                erster = QPoint(x, y);
+    if (!verloren) return testing::AssertionSuccess();
+    testing::AssertionResult f = testing::AssertionFailure();
+    const QString farbe = QString::number(teil.pixel(erster) & 0xFFFFFFu, 16);
+    f << verloren << " of " << gezeichnet(teil)
+      << " drawn pixels are back colour again, the first (" << erster.x() << ", "
+      << erster.y() << ") was #" << farbe.toStdString();
+    // Not a clear, if a batch since the test's start had the back colour.
+    for (uint64_t s = ersterSamen; s < lauf().naechsterSamen(); ++s)
+        if (testhilfe::farbeAusSamen(s) == hinten) {
+            f << "; batch " << s << " was drawn in the back colour";
+            break;
+        }
+    return f;
 }
 
 std::array<bool, 7> MitFenster::freigaben() {

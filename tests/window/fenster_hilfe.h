@@ -72,8 +72,17 @@ protected:
     // Canvas contents and the set of drawn (non-background) pixels.
     QImage bild();
     static int gezeichnet(const QImage& b);
-    // True when every drawn pixel of 'teil' is also drawn in 'ganz'.
-    static bool teilmenge(const QImage& teil, const QImage& ganz);
+    // Every drawn pixel of 'teil' is also drawn in 'ganz'; on failure, how
+    // many and which went back to the back colour.
+    testing::AssertionResult teilmenge(const QImage& teil, const QImage& ganz);
+
+    // The seed every test's runs start from. Batch colours are uniform over
+    // all colours, the back colour included, and a batch in it un-draws the
+    // points it hits, so a clock seed would now and then make drawn pixels
+    // vanish without anything being cleared. From this seed the first batch
+    // in the back colour is over 22 million batches away, far more than any
+    // test runs: what a test saw drawn stays drawn until a clear.
+    static constexpr uint64_t ersterSamen = 0;
 
     // Enabled state of cmd(0..6) and the hint text.
     std::array<bool, 7> freigaben();
