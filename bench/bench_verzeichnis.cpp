@@ -1,6 +1,7 @@
-// A directory of 100,000 files, and one of 100,000 folders, in the save
-// dialog, against the same names read and shown in-process without the file
-// helper, timed by Google Benchmark in one run.
+// A directory of 100,000 files, one of 100,000 folders and one of 100,000
+// links (to those files, three folders deep) in the save dialog, against the
+// same names read and shown in-process without the file helper, timed by
+// Google Benchmark in one run.
 //
 //   varnoth_bench_verzeichnis [--benchmark_...]
 //
@@ -9,14 +10,18 @@
 // directory and file lists. verzeichnis/direkt: QDir::entryList of the same
 // directory (sorted, case ignored) into a QListWidget, on the calling thread:
 // what the dialog did before it had a helper. ordner/dialog and
-// ordner/direkt do the same with the folder list. The last lines hold the
-// medians:
+// ordner/direkt do the same with the folder list. links/dialog has the helper
+// follow every link; links/direkt reads the directory with QDir and
+// QFileInfo, which follow each link too, and fills the file list. The last
+// lines hold the medians:
 //   verzeichnis <dialog / direkt> dialog <ms> ms direkt <ms> ms (... files)
 //   ordner <dialog / direkt> dialog <ms> ms direkt <ms> ms (... folders)
+//   links <dialog / direkt> dialog <ms> ms direkt <ms> ms (... links)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -50,6 +55,7 @@ const char* const vorgabeFlags[] = {
 struct Lauf {
     QString ort;
     bool ordner = false;  // the place holds folders, not files
+    bool links = false;   // the place holds links to files
     dlg_Dialog1* dialog = nullptr;
     std::vector<double> dialogMs, direktMs;
 };
@@ -77,10 +83,20 @@ void direkt(benchmark::State& state, Lauf* l) {
     for (auto _ : state) {
         QElapsedTimer uhr;
         uhr.start();
-        const QStringList namen =
-            QDir(l->ort).entryList((l->ordner ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) |
-                                       QDir::Hidden,
-                                   QDir::Name | QDir::IgnoreCase);
+        QStringList namen;
+        if (l->links) {
+            // Each entry's QFileInfo follows its link to tell a file from a folder.
+            QStringList ordner;
+            for (const QFileInfo& i : QDir(l->ort).entryInfoList(
+                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+                if (i.isDir()) ordner << i.fileName();
+                else if (i.isFile()) namen << i.fileName();
+            }
+        } else {
+            namen = QDir(l->ort).entryList((l->ordner ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) |
+                                               QDir::Hidden,
+                                           QDir::Name | QDir::IgnoreCase);
+        }
         liste.clear();
         liste.addItems(namen);
         const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
@@ -102,20 +118,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&args.argc, args.argv.data());
     if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv.data())) return 1;
 
-    QTemporaryDir dateien, ordner;
-    if (!dateien.isValid() || !ordner.isValid()) return 1;
+    QTemporaryDir dateien, ordner, verweise;
+    if (!dateien.isValid() || !ordner.isValid() || !verweise.isValid()) return 1;
+    const QString linkOrt = verweise.filePath(QStringLiteral("a/b/c"));
+    if (!QDir().mkpath(linkOrt)) return 1;
     for (int i = 0; i < anzahl; ++i) {
         const QString nummer = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-        QFile f(dateien.filePath(QStringLiteral("Bild_") + nummer + QStringLiteral(".bmp")));
+        const QString bild = QStringLiteral("Bild_") + nummer + QStringLiteral(".bmp");
+        QFile f(dateien.filePath(bild));
         if (!f.open(QIODevice::WriteOnly)) return 1;
         if (!QDir(ordner.path()).mkdir(QStringLiteral("Ordner_") + nummer)) return 1;
+        if (!QFile::link(dateien.filePath(bild), linkOrt + QLatin1Char('/') + bild)) return 1;
     }
     Dateiwahl wahl;
-    dlg_Dialog1 dialog(wahl);
-    Lauf d{dateien.path(), false, &dialog, {}, {}};
-    Lauf o{ordner.path(), true, &dialog, {}, {}};
+    dateisystem::Zugang zugang;
+    dlg_Dialog1 dialog(wahl, zugang);
+    Lauf d{dateien.path(), false, false, &dialog, {}, {}};
+    Lauf o{ordner.path(), true, false, &dialog, {}, {}};
+    Lauf v{linkOrt, false, true, &dialog, {}, {}};
 
-    for (auto [name, lauf] : {std::pair{"verzeichnis/", &d}, std::pair{"ordner/", &o}}) {
+    for (auto [name, lauf] : {std::pair{"verzeichnis/", &d}, std::pair{"ordner/", &o}, std::pair{"links/", &v}}) {
         benchmark::RegisterBenchmark((std::string(name) + "dialog").c_str(), imDialog, lauf)
             ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string(name) + "direkt").c_str(), direkt, lauf)
@@ -124,7 +146,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");
-    for (auto [name, art, lauf] : {std::tuple{"verzeichnis", "files", &d}, std::tuple{"ordner", "folders", &o}}) {
+    for (auto [name, art, lauf] : {std::tuple{"verzeichnis", "files", &d}, std::tuple{"ordner", "folders", &o},
+                                   std::tuple{"links", "links", &v}}) {
         if (lauf->dialogMs.empty() || lauf->direktMs.empty()) {
             std::printf("%s: no ratio, a side has no run\n", name);
             continue;

@@ -165,6 +165,12 @@ std::vector<std::string> Zugang::meiden() const {
     return orte;
 }
 
+std::vector<std::string> Zugang::punkte() const {
+    std::vector<std::string> p;
+    for (const QString& m : einhaengepunkte(tabelleLesen(tabelle))) p.push_back(bytes(m));
+    return p;
+}
+
 bool Zugang::ausstehend(const QString& p) const { return !totesOrtVon(absolut(p)).isEmpty(); }
 
 QString Zugang::totesOrtVon(const QString& ort) const {
@@ -219,7 +225,7 @@ void Zugang::vorabPruefen(const QString& p) {
     Ursache warum;
     Helferprozess* h = helfer(warum);
     if (!h) return;
-    h->senden(Oeffnen{bytes(ort), true, false, bytes(m_umgebung.heim), meiden()});
+    h->senden(Oeffnen{bytes(ort), true, false, bytes(m_umgebung.heim), meiden(), punkte()});
     m_vorab = {true, ort, QDeadlineTimer(antwortFrist)};
     QObject::connect(h, &Helferprozess::angekommen, &m_vorabUhr, [this] {
         if (!m_wartet) vorabVerarbeiten();
@@ -285,7 +291,8 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
     Helferprozess* h = helfer(warum);
     if (!h) return abgewiesen(Pruefung::fehler, warum, QString());
 
-    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(), meiden()});
+    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(), meiden(),
+                      punkte()});
 
     Pruefung antwort;
     bool gelesen = false;   // the entries came
@@ -373,7 +380,7 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     const std::string zwischen = QStringLiteral(".varnoth-%1.tmp")
                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                                      .toStdString();
-    h->senden(Schreiben{bytes(pfad), zwischen, meiden()}, bild.fd());
+    h->senden(Schreiben{bytes(pfad), zwischen, meiden(), punkte()}, bild.fd());
 
     Speicherung antwort{Speicherung::keineAntwort, {}, false};
     bool umbenennen = false;  // the new file is taking the old one's place

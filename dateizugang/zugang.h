@@ -150,6 +150,8 @@ private:
     QString totesOrtVon(const QString& ort) const;
     QString totesOrt(const QString& p) const;
     std::vector<std::string> meiden() const;
+    // The mount points the helper is to name when a link leads onto one.
+    std::vector<std::string> punkte() const;
     Ursache ausfall(const Helferprozess* h) const;
 
     bool vorabVerarbeiten();

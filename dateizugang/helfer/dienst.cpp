@@ -209,8 +209,9 @@ bool Dienst::meidet(const std::string& p, std::string& ort) const {
     return false;
 }
 
-void Dienst::anfangen(const std::vector<std::string>& meiden) {
+void Dienst::anfangen(const std::vector<std::string>& meiden, const std::vector<std::string>& einhaengepunkte) {
     m_meiden = meiden;
+    m_einhaengepunkte = {einhaengepunkte.begin(), einhaengepunkte.end()};
     m_bekannt.clear();
     m_bekannt.insert("/");
 }
@@ -277,10 +278,12 @@ Dienst::Aufgeloest Dienst::aufloesen(const std::string& p) {
         std::vector<std::string> dazu = namenVon(ziel);
         for (auto it = dazu.rbegin(); it != dazu.rend(); ++it) rest.push_back(*it);
         // Where the link leads, as far as words tell: announced unless it
-        // lies in a directory this request has reached already.
+        // lies in a directory this request has reached already and is no
+        // mount point (a thousand links into one folder are one message).
         std::string hin = weg;
         for (auto it = rest.rbegin(); it != rest.rend(); ++it) hin = *it == ".." ? eltern(hin) : darin(hin, *it);
-        if (!m_bekannt.count(eltern(hin)) && !ankuendigen(hin)) {
+        const bool neu = !m_bekannt.count(eltern(hin)) || m_einhaengepunkte.count(hin);
+        if (neu && !ankuendigen(hin)) {
             a.pfad = hin;
             a.fehler = EPIPE;
             return a;
@@ -306,7 +309,7 @@ Dienst::Aufgeloest Dienst::aufloesen(const std::string& p) {
 }
 
 void Dienst::oeffnen(const Oeffnen& n) {
-    anfangen(n.meiden);
+    anfangen(n.meiden, n.einhaengepunkte);
     std::string ort = n.pfad;
     // Up to the root at the latest, then the fallback once.
     bool ersatzVersucht = n.ersatz.empty();
@@ -493,7 +496,7 @@ void Dienst::schreiben(const Schreiben& n) {
         int fd;
         ~Schliessen() { ::close(fd); }
     } schliessen{bild};
-    anfangen(n.meiden);
+    anfangen(n.meiden, n.einhaengepunkte);
 
     // The target as the medium has it: a link to a picture is followed, so
     // the picture it leads to is replaced, not the link, and the temporary

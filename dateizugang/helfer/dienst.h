@@ -51,7 +51,7 @@ private:
     bool abgesagt();
     Aufgeloest aufloesen(const std::string& p);
     bool meidet(const std::string& p, std::string& ort) const;
-    void anfangen(const std::vector<std::string>& meiden);
+    void anfangen(const std::vector<std::string>& meiden, const std::vector<std::string>& einhaengepunkte = {});
 
     void oeffnen(const protokoll::Oeffnen& n);
     bool auflisten(const std::string& gezeigt, const std::string& echt);
@@ -72,6 +72,7 @@ private:
     long long m_abgegeben = 0;          // when m_ausgang last went (ms)
     std::vector<std::string> m_meiden;  // of the request in hand
     std::unordered_set<std::string> m_bekannt;  // directories reached in it
+    std::unordered_set<std::string> m_einhaengepunkte;  // of the request in hand
     bool m_weg = false;                 // the program has gone
 };
 

@@ -16,8 +16,10 @@ constexpr std::uint32_t hoechstens = 1u << 30;
 // The members of each message, in their order on the wire: the one place
 // that both packing and reading follow.
 auto glieder(Hallo& n) { return std::tie(n.kennung); }
-auto glieder(Oeffnen& n) { return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden); }
-auto glieder(Schreiben& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
+auto glieder(Oeffnen& n) {
+    return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden, n.einhaengepunkte);
+}
+auto glieder(Schreiben& n) { return std::tie(n.ziel, n.zwischen, n.meiden, n.einhaengepunkte); }
 auto glieder(Umbenennen&) { return std::tie(); }
 auto glieder(Entfernen& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
 auto glieder(Beruehrt& n) { return std::tie(n.pfad); }

@@ -77,11 +77,13 @@ struct Oeffnen {        // check the directory pfad (and list it)
     bool auflisten = true;      // false: only whether it opens
     std::string ersatz;
     std::vector<std::string> meiden;  // places not to step into
+    std::vector<std::string> einhaengepunkte;  // as the program knows them
 };
 struct Schreiben {      // the picture (a descriptor sent with this message) to ziel
     std::string ziel;
     std::string zwischen;       // the temporary file's name, beside the target
     std::vector<std::string> meiden;
+    std::vector<std::string> einhaengepunkte;
 };
 struct Umbenennen {};   // answer to Bereit: put the temporary file in place
 struct Entfernen {      // remove the temporary file a lost helper left

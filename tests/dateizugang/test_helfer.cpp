@@ -300,7 +300,7 @@ TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
             return f.open(QIODevice::ReadOnly) && f.readAll().contains(") Z ");
         },
         5000));
-    h->senden(protokoll::Oeffnen{"/", false, true, "", {}});
+    h->senden(protokoll::Oeffnen{"/", false, true, "", {}, {}});
     EXPECT_TRUE(h->tot());
 }
 

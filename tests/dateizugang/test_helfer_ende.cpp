@@ -68,7 +68,7 @@ protected:
         // as a memory file.
         const std::string hallo = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())});
         const std::string anfrage = protokoll::verpacken(protokoll::Schreiben{
-            QFile::encodeName(m_ort.filePath(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName, {}});
+            QFile::encodeName(m_ort.filePath(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName, {}, {}});
         const int bild = ::memfd_create("bild", MFD_CLOEXEC);
         ASSERT_GE(bild, 0);
         const std::string bytes(300000, 'b');

@@ -43,14 +43,15 @@ TEST(Protokoll, FehlerAufDemDraht) {
 
 TEST(Protokoll, JedeArtKommtGanzZurueck) {
     const std::string name("a\nb\xFC\x01", 5);
-    const Oeffnen o = std::get<Oeffnen>(zurueck(Oeffnen{"/x/" + name, true, false, "/home", {"/mnt/a", name}}));
+    const Oeffnen o = std::get<Oeffnen>(zurueck(Oeffnen{"/x/" + name, true, false, "/home", {"/mnt/a", name}, {"/", "/mnt/a"}}));
     EXPECT_EQ(o.pfad, "/x/" + name);
     EXPECT_TRUE(o.hinauf);
     EXPECT_FALSE(o.auflisten);
     EXPECT_EQ(o.ersatz, "/home");
     EXPECT_EQ(o.meiden, (std::vector<std::string>{"/mnt/a", name}));
+    EXPECT_EQ(o.einhaengepunkte, (std::vector<std::string>{"/", "/mnt/a"}));
 
-    const Schreiben s = std::get<Schreiben>(zurueck(Schreiben{"/z/bild.bmp", ".varnoth-1.tmp", {}}));
+    const Schreiben s = std::get<Schreiben>(zurueck(Schreiben{"/z/bild.bmp", ".varnoth-1.tmp", {}, {"/"}}));
     EXPECT_EQ(s.ziel, "/z/bild.bmp");
     EXPECT_EQ(s.zwischen, ".varnoth-1.tmp");
     EXPECT_TRUE(s.meiden.empty());

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +53,12 @@ std::string rohLesen(const std::string& datei) {
     return inhalt;
 }
 
+// Removes a tree by the bytes of its names: Qt's own removal goes through
+// text and leaves a name behind that is not UTF-8.
+int entfernen(const char* pfad, const struct stat*, int art, FTW*) {
+    return art == FTW_DP ? ::rmdir(pfad) : ::unlink(pfad);
+}
+
 int zeileMit(const QListWidget* liste, const QString& text) {
     for (int i = 0; i < liste->count(); ++i) {
         if (liste->item(i)->text().trimmed() == text) return i;
@@ -73,7 +80,16 @@ protected:
         m_d->dateiwahlHerstellen();
         m_bild.fill(Qt::darkMagenta);
     }
+    void TearDown() override {
+        m_d.reset();
+        // A box would mean the place did not open as it should.
+        EXPECT_TRUE(m_meldungen.texte.isEmpty()) << m_meldungen.texte.join('|').toStdString();
+        ASSERT_EQ(::nftw(m_roh.c_str(), entfernen, 16, FTW_DEPTH | FTW_PHYS), 0);
+        EXPECT_FALSE(QDir(m_tmp.path()).exists());
+    }
 
+    // Answers any message box, so a wrong turn fails instead of hanging.
+    hilfe::Meldungen m_meldungen;
     QTemporaryDir m_tmp;
     std::string m_roh;
     dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
@@ -120,6 +136,26 @@ TEST_F(Latin1Namen, OrdnerOeffnetSichUndDasBildLandetDarin) {
     ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
     EXPECT_EQ(rohInhalt(m_roh + "/" + oma), std::set<std::string>{"Bild.BMP"});
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma}));
+}
+
+// A name with a line break in it is one entry, shown with a visible
+// stand-in, and the write hits that very file.
+TEST_F(Latin1Namen, ZeilenumbruchImNamenIstEinEintrag) {
+    const std::string umbruch = "zwei\nZeilen.bmp";
+    const int fd = ::open((m_roh + "/" + umbruch).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(m_d->ortOeffnen(m_tmp.path()));
+    const QString gezeigt = QString::fromUtf8("zwei\u240AZeilen.bmp");
+    ASSERT_EQ(m_d->txt_File1->count(), 2);
+    const int zeile = zeileMit(m_d->txt_File1, gezeigt);
+    ASSERT_GE(zeile, 0);
+    hilfe::klicken(m_d->txt_File1, zeile);
+    EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/" + gezeigt);
+    const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
+    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
+    EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma, umbruch}));
+    EXPECT_EQ(rohLesen(m_roh + "/" + umbruch).substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ protected:
     }
     QString draussen(const QString& name) const { return m_draussen.path() + QLatin1Char('/') + name; }
 
+    QString unvollstaendig() const {
+        return QString::fromUtf8("\u201E") + draussen("weit") +
+               QString::fromUtf8("\u201C hat nicht rechtzeitig geantwortet. Die Listen zeigen nicht alles, "
+                                 "was in \u201E") +
+               ort() + QString::fromUtf8("\u201C liegt: Verkn\u00FCpfungen, die dorthin f\u00FChren, fehlen.");
+    }
+
+    hilfe::Meldungen m_meldungen;
     QTemporaryDir m_tmp, m_draussen;
     QTemporaryFile m_tabelle;
     dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
@@ -62,7 +70,9 @@ protected:
     std::optional<dlg_Dialog1> m_d;
 };
 
-TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
+// The list cut short by the deadline shows what came, and says that it is
+// not all.
+TEST_F(HaengendeVerweise, OeffnungWartetEinmalUndSagtDassLinksFehlen) {
     QElapsedTimer uhr;
     uhr.start();
     m_d.emplace(m_wahl, m_zugang);
@@ -82,6 +92,7 @@ TEST_F(HaengendeVerweise, StartWartetEinmalUndLaesstSieWeg) {
     EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 1);
     EXPECT_TRUE(m_zugang.ausstehend(draussen("weit/tiefer")));
     EXPECT_FALSE(m_zugang.ausstehend(ort()));
+    EXPECT_EQ(m_meldungen.texte, QStringList{unvollstaendig()});
 }
 
 TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
@@ -96,9 +107,11 @@ TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
     EXPECT_LT(uhr.elapsed(), 500);
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"a_gut", "unter"}));
     EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
-    // Every link into the share is left out without a touch of it.
+    // Every link into the share is left out without a touch of it; the
+    // list is whole but for those, and says nothing more.
     EXPECT_EQ(m_haenger.aufrufe(draussen("weit")), 1);
     EXPECT_EQ(m_haenger.aufrufe(ort("a_gut")), 2);
+    EXPECT_EQ(m_meldungen.texte, QStringList{unvollstaendig()});
 }
 
 TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
