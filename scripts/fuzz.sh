@@ -24,9 +24,10 @@ starten() {  # name, extra options...
 starten fuzz_zahl_lesen -dict=tests/fuzz/zahl.dict & zahl=$!
 starten fuzz_dateipfad & pfad=$!
 starten fuzz_namen & namen=$!
+starten fuzz_protokoll & protokoll=$!
 
 fehler=0
-for paar in "fuzz_zahl_lesen:$zahl" "fuzz_dateipfad:$pfad" "fuzz_namen:$namen"; do
+for paar in "fuzz_zahl_lesen:$zahl" "fuzz_dateipfad:$pfad" "fuzz_namen:$namen" "fuzz_protokoll:$protokoll"; do
     name="${paar%%:*}"
     if wait "${paar##*:}"; then
         echo "$name: $(grep -m1 -o 'Done [0-9]* runs' "$dir/$name.log" || echo 'ok')"

@@ -69,7 +69,7 @@ public:
         return true;
     }
     bool lesen(bool& b) {
-        if (m_bei == m_ende) return false;
+        if (m_bei == m_ende || static_cast<unsigned char>(m_s[m_bei]) > 1) return false;
         b = m_s[m_bei++] != '\0';
         return true;
     }

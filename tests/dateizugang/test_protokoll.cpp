@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Zerbrochen{"unbekannte Art", std::string("\1\0\0\0\x7f", 5)},
                       // Fehler wants five bytes after its kind; it has two.
                       Zerbrochen{"zu kurz fuer die Glieder", std::string("\3\0\0\0\7\1\2", 7)},
+                      // Oeffnen's "hinauf" is a 0 or a 1, nothing else.
+                      Zerbrochen{"Wahrheitswert zwei", std::string("\x14\0\0\0\1\1\0\0\0/\2\1\0\0\0\0\0\0\0\0\0\0\0\0", 24)},
                       // Fertig has no members, yet one byte follows.
                       Zerbrochen{"Rest nach den Gliedern", std::string("\2\0\0\0\x0d\1", 6)}),
     tabelle::NachName{});

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,47 @@ TEST_F(Gemerkt, SchliessenOhneKnopfSpeichertNichtUndMerktNichts) {
         EXPECT_EQ(programm.dateiwahl.dateiIndex, -1);
         EXPECT_EQ(hilfe::inhalt(ort("unter")), QStringList{"p.txt"});
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The working directory on a drive that does not answer: the window comes
+// at once, and the first Speichern says so after the one deadline, or at
+// once when it has passed.
+class ToterArbeitsort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_start.isValid());
+        m_haenger.haengen(m_start.path());
+    }
+    QTemporaryDir m_start;
+    haupt_mod::Programm m_programm{hilfe::umgebung(m_start.path())};
+    hilfe::Haenger m_haenger{m_programm.zugang};
+};
+
+TEST_F(ToterArbeitsort, FensterKommtSofortUndSpeichernSagtEs) {
+    hilfe::Meldungen meldungen;
+    QElapsedTimer uhr;
+    uhr.start();
+    m_programm.Main();
+    const qint64 fenster = uhr.elapsed();
+    EXPECT_LT(fenster, 1000) << "the load waited for the file system";
+    EXPECT_TRUE(m_programm.fenster().isVisible());
+    // The helper was asked about the start place, and hangs there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_haenger.aufrufe(m_start.path()) == 1; }, 5000));
+
+    // Once the deadline has passed, Speichern is refused at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_programm.zugang.ausstehend(m_start.path()); }, 5000));
+    uhr.restart();
+    hilfe::beiDialog([](dlg_Dialog1* d) { d->CancelButton->click(); });
+    m_programm.speichern();
+    EXPECT_LT(uhr.elapsed(), 1500);
+    ASSERT_EQ(meldungen.texte.size(), 1) << meldungen.texte.join('|').toStdString();
+    EXPECT_TRUE(meldungen.texte[0].startsWith(QString::fromUtf8("Das Laufwerk \u201E")));
+    EXPECT_TRUE(meldungen.texte[0].endsWith(QString::fromUtf8("\u201C antwortet nicht.")));
+    EXPECT_EQ(m_haenger.aufrufe(m_start.path()), 1);
 }
 
 }  // namespace
