@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <sys/wait.h>
 
 #include "dateizugang/dateisystem.h"
 #include "dateizugang/helferprozess.h"
@@ -69,8 +68,6 @@ QByteArray tabelleLesen(const QString& tabelle) {
 }  // namespace
 
 Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
-    m_sammler.setInterval(250);
-    QObject::connect(&m_sammler, &QTimer::timeout, [this] { sammeln(); });
     m_vorabUhr.setSingleShot(true);
     QObject::connect(&m_vorabUhr, &QTimer::timeout, [this] {
         // A request waiting meanwhile sees to it itself.
@@ -109,31 +106,9 @@ QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
 void Zugang::helferSetzen(const QStringList& befehl) {
     m_umgebung.helfer = befehl;
     vorabBeenden();
-    loslassen(std::move(m_helfer));
+    m_ehemalige.loslassen(std::move(m_helfer));
 }
 
-
-void Zugang::loslassen(std::unique_ptr<Helferprozess> h, const QString& ort) {
-    if (!h) return;
-    h->schliessen();
-    Helferprozess* roh = h.get();
-    // Any sign of life (an answer, or its end) frees the place it hung in.
-    QObject::connect(roh, &Helferprozess::angekommen, roh, [this, roh] {
-        for (auto& e : m_ehemalige) {
-            if (e->helfer.get() == roh) e->ort.clear();
-        }
-    });
-    m_ehemalige.push_back(std::make_unique<Ehemalig>(Ehemalig{std::move(h), ort}));
-    m_sammler.start();
-}
-
-void Zugang::sammeln() {
-    // Never waits: one still busy in a mount that hangs is asked again later.
-    std::erase_if(m_ehemalige, [](const std::unique_ptr<Ehemalig>& e) {
-        return ::waitpid(e->helfer->kennung(), nullptr, WNOHANG) != 0;
-    });
-    if (m_ehemalige.empty()) m_sammler.stop();
-}
 
 pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0; }
 
@@ -145,7 +120,7 @@ Helferprozess* Zugang::helfer(Ursache& warum) {
             warum = ausfall(m_helfer.get());
             return nullptr;
         }
-        loslassen(std::move(m_helfer));
+        m_ehemalige.loslassen(std::move(m_helfer));
     }
     if (!m_helfer) m_helfer = Helferprozess::starten(m_umgebung.helfer, m_startFehler);
     if (!m_helfer) warum = {Ursache::Quelle::helferFehlt, m_startFehler, Grund::keiner};
@@ -157,28 +132,13 @@ Ursache Zugang::ausfall(const Helferprozess* h) const {
     return {Ursache::Quelle::helferEnde, 0, Grund::keiner};
 }
 
-std::vector<std::string> Zugang::meiden() const {
-    std::vector<std::string> orte;
-    for (const auto& e : m_ehemalige) {
-        if (!e->ort.isEmpty()) orte.push_back(bytes(e->ort));
-    }
-    return orte;
-}
-
 std::vector<std::string> Zugang::punkte() const {
     std::vector<std::string> p;
     for (const QString& m : einhaengepunkte(tabelleLesen(tabelle))) p.push_back(bytes(m));
     return p;
 }
 
-bool Zugang::ausstehend(const QString& p) const { return !totesOrtVon(absolut(p)).isEmpty(); }
-
-QString Zugang::totesOrtVon(const QString& ort) const {
-    for (const auto& e : m_ehemalige) {
-        if (!e->ort.isEmpty() && liegtUnter(ort, e->ort)) return e->ort;
-    }
-    return {};
-}
+bool Zugang::ausstehend(const QString& p) const { return !m_ehemalige.totesOrtVon(absolut(p)).isEmpty(); }
 
 QString Zugang::totesOrt(const QString& p) const {
     // Its mount, so that the parent, a sibling or another link into it is
@@ -214,18 +174,18 @@ QString Zugang::verlassen(const QString& zuletzt) {
     // Its way in closes: a write in progress hears that it is not wanted
     // any more; the helper then removes its temporary file and ends,
     // whenever its call returns.
-    loslassen(std::move(m_helfer), ort);
+    m_ehemalige.loslassen(std::move(m_helfer), ort);
     return ort;
 }
 
 void Zugang::vorabPruefen(const QString& p) {
     if (m_wartet || m_vorab.aktiv) return;
     const QString ort = absolut(p);
-    if (!totesOrtVon(ort).isEmpty()) return;
+    if (!m_ehemalige.totesOrtVon(ort).isEmpty()) return;
     Ursache warum;
     Helferprozess* h = helfer(warum);
     if (!h) return;
-    h->senden(Oeffnen{bytes(ort), true, false, bytes(m_umgebung.heim), meiden(), punkte()});
+    h->senden(Oeffnen{bytes(ort), true, false, bytes(m_umgebung.heim), m_ehemalige.meiden(), punkte()});
     m_vorab = {true, ort, QDeadlineTimer(antwortFrist)};
     QObject::connect(h, &Helferprozess::angekommen, &m_vorabUhr, [this] {
         if (!m_wartet) vorabVerarbeiten();
@@ -247,7 +207,7 @@ bool Zugang::vorabVerarbeiten() {
     }
     if (fortschritt) m_vorab.frist.setRemainingTime(antwortFrist);
     if (m_helfer->tot()) {
-        loslassen(std::move(m_helfer));
+        m_ehemalige.loslassen(std::move(m_helfer));
         vorabBeenden();
     }
     return fortschritt;
@@ -264,7 +224,7 @@ void Zugang::vorabAbwarten() {
         return !m_vorab.aktiv;
     });
     if (ende == Ende::fertig || !m_vorab.aktiv) return;
-    if (ende == Ende::tot) loslassen(std::move(m_helfer));
+    if (ende == Ende::tot) m_ehemalige.loslassen(std::move(m_helfer));
     else verlassen(m_vorab.zuletzt);
     vorabBeenden();
 }
@@ -286,12 +246,12 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
     const Belegt belegt(m_wartet);
     vorabAbwarten();
     const QString ort = absolut(p);
-    if (const QString tot = totesOrtVon(ort); !tot.isEmpty()) return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
+    if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty()) return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
     Ursache warum;
     Helferprozess* h = helfer(warum);
     if (!h) return abgewiesen(Pruefung::fehler, warum, QString());
 
-    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(), meiden(),
+    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(), m_ehemalige.meiden(),
                       punkte()});
 
     Pruefung antwort;
@@ -337,7 +297,7 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
     if (ende != Ende::fertig) {
         if (ende == Ende::tot) {
             const Ursache grund = ausfall(h);
-            loslassen(std::move(m_helfer));
+            m_ehemalige.loslassen(std::move(m_helfer));
             if (!gelesen) return abgewiesen(Pruefung::fehler, grund, QString());
         } else {
             // Left behind where it hangs; what it read is shown, and the
@@ -380,7 +340,7 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     const std::string zwischen = QStringLiteral(".varnoth-%1.tmp")
                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                                      .toStdString();
-    h->senden(Schreiben{bytes(pfad), zwischen, meiden(), punkte()}, bild.fd());
+    h->senden(Schreiben{bytes(pfad), zwischen, m_ehemalige.meiden(), punkte()}, bild.fd());
 
     Speicherung antwort{Speicherung::keineAntwort, {}, false};
     bool umbenennen = false;  // the new file is taking the old one's place
@@ -412,7 +372,7 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     if (ende == Ende::fertig) return antwort;
     if (ende == Ende::tot) {
         const Ursache grund = ausfall(h);
-        loslassen(std::move(m_helfer));
+        m_ehemalige.loslassen(std::move(m_helfer));
         // It ended mid-write: its temporary file is removed by the next
         // one, and whether that was there tells whether the new name was
         // given.
@@ -420,7 +380,7 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
         Ursache ohne;
         if (!antwort.anOrt && grund.quelle == Ursache::Quelle::helferEnde) {
             if (Helferprozess* neu = helfer(ohne)) {
-                neu->senden(Entfernen{bytes(pfad), zwischen, meiden()});
+                neu->senden(Entfernen{bytes(pfad), zwischen, m_ehemalige.meiden()});
                 const Ende weg = warten(*neu, QDeadlineTimer(antwortFrist), [&](bool&) {
                     bool fertig = false;
                     while (auto n = neu->naechste()) {

@@ -10,6 +10,7 @@
 #include <vector>
 #include <sys/types.h>
 
+#include "dateizugang/ehemalige.h"
 #include "dateizugang/helfer/protokoll.h"
 #include "dateizugang/umgebung.h"
 #include "dateizugang/verzeichnisinhalt.h"
@@ -127,12 +128,6 @@ public:
 
 private:
     enum class Ende { fertig, frist, tot, abbruch };
-    // A helper that is not the running one and has not ended yet: let go,
-    // or left behind where it hangs (ort), until it answers or ends.
-    struct Ehemalig {
-        std::unique_ptr<Helferprozess> helfer;
-        QString ort;
-    };
     struct Vorab {
         bool aktiv = false;
         QString zuletzt;  // the last place it touched
@@ -142,14 +137,9 @@ private:
     Helferprozess* helfer(Ursache& warum);
     Pruefung oeffnen(const QString& p, bool hinauf);
     Ende warten(Helferprozess& h, QDeadlineTimer frist, const std::function<bool(bool&)>& verarbeiten);
-    // Lets h go; with ort, it hangs there, and ort is refused meanwhile.
-    void loslassen(std::unique_ptr<Helferprozess> h, const QString& ort = {});
     // Lets the running helper go where it hangs; returns that place.
     QString verlassen(const QString& zuletzt);
-    void sammeln();
-    QString totesOrtVon(const QString& ort) const;
     QString totesOrt(const QString& p) const;
-    std::vector<std::string> meiden() const;
     // The mount points the helper is to name when a link leads onto one.
     std::vector<std::string> punkte() const;
     Ursache ausfall(const Helferprozess* h) const;
@@ -161,9 +151,7 @@ private:
     Umgebung m_umgebung;
     std::unique_ptr<Helferprozess> m_helfer;
     int m_startFehler = 0;  // why the last helper could not be started
-    std::vector<std::unique_ptr<Ehemalig>> m_ehemalige;
-    // Sweeps m_ehemalige now and then, until none is left.
-    QTimer m_sammler;
+    Ehemalige m_ehemalige;
     Vorab m_vorab;
     QTimer m_vorabUhr;
     bool m_wartet = false;  // a request is being waited for

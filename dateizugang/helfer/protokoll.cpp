@@ -183,4 +183,8 @@ std::string eltern(const std::string& p) {
     return p.substr(0, schnitt);
 }
 
+std::string darin(const std::string& ordner, const std::string& name) {
+    return ordner == "/" ? "/" + name : ordner + "/" + name;
+}
+
 }  // namespace protokoll

@@ -144,4 +144,7 @@ bool liegtUnter(const std::string& p, const std::string& ort);
 // The parent directory of a clean absolute path; "/" stays "/".
 std::string eltern(const std::string& p);
 
+// name inside the directory ordner.
+std::string darin(const std::string& ordner, const std::string& name);
+
 }  // namespace protokoll
