@@ -99,4 +99,22 @@ INSTANTIATE_TEST_SUITE_P(Zeitpunkte, HaengenderHelfer,
                                            Zeitpunkt{"nach der Frist", true}),
                          tabelle::NachName{});
 
+// Writes to an X server that has gone must end the program through Qt, as
+// every other way it loses the display does, not by SIGPIPE: the program
+// ignores it from its start.
+TEST_F(HaengenderHelfer, SigpipeWirdIgnoriert) {
+    starten();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aufrufe().contains(ort("start") + '\n'); }, 30000))
+        << aufrufe().toStdString() << ausgabe().toStdString();
+    const auto ignoriert = [](pid_t pid) {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& zeile : f.readAll().split('\n')) {
+            if (zeile.startsWith("SigIgn:")) return (zeile.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGPIPE - 1)) & 1 ? 1 : 0;
+        }
+        return -1;
+    };
+    EXPECT_EQ(ignoriert(m_pid), 1);
+}
+
 }  // namespace
