@@ -83,8 +83,8 @@ Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
     });
     m_umgebung.startOrt = dateisystem::absolut(m_umgebung.startOrt);
     m_umgebung.heim = dateisystem::absolut(m_umgebung.heim);
-    // Started now, so that it loads while the window is being built.
-    m_helfer = Helferprozess::starten(m_umgebung.helfer, m_startFehler);
+    // The helper starts with the first request: the window's start does
+    // not wait for it.
 }
 
 // Nothing is waited for: a helper still busy ends when its work returns,

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "engine/fraktal.h"
 #include "engine/lauf.h"
@@ -141,12 +142,13 @@ void zorbel2::fokusReihenfolge() {
 }
 
 void zorbel2::laden(Dateiwahl& wahl, dateisystem::Zugang& zugang) {
-    // The dialog's starting place is remembered before anything else; the
-    // file helper looks at it meanwhile, so a place that does not answer
-    // is known as such by the first Speichern.
+    // The dialog's starting place is remembered before anything else. The
+    // file helper looks at it once the window is up, so a place that does
+    // not answer is known as such by the first Speichern, and the window
+    // waits neither for the place nor for the helper's start.
     auto dialog = std::make_unique<dlg_Dialog1>(wahl, zugang);
     dialog->dateiwahlMerken();
-    zugang.vorabPruefen(zugang.startOrt());
+    QTimer::singleShot(0, this, [&zugang] { zugang.vorabPruefen(zugang.startOrt()); });
 
     bildschirmBreite = twips::bildschirmBreite();
     bildschirmHoehe = twips::bildschirmHoehe();
