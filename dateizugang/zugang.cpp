@@ -246,13 +246,14 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
     const Belegt belegt(m_wartet);
     vorabAbwarten();
     const QString ort = absolut(p);
-    if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty()) return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
+    if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty())
+        return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
     Ursache warum;
     Helferprozess* h = helfer(warum);
     if (!h) return abgewiesen(Pruefung::fehler, warum, QString());
 
-    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(), m_ehemalige.meiden(),
-                      punkte()});
+    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(),
+                      m_ehemalige.meiden(), punkte()});
 
     Pruefung antwort;
     bool gelesen = false;   // the entries came
@@ -318,8 +319,9 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
 
 Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
     Speicherdatei bild;
-    if (!bild.gueltig() || bild.geraet().write(daten) != daten.size() )
-        return {Speicherung::fehler, {Ursache::Quelle::system, bild.fehler() ? bild.fehler() : ENOMEM, Grund::keiner}, false};
+    if (!bild.gueltig() || bild.geraet().write(daten) != daten.size())
+        return {Speicherung::fehler,
+                {Ursache::Quelle::system, bild.fehler() ? bild.fehler() : ENOMEM, Grund::keiner}, false};
     return schreiben(ziel, bild);
 }
 
