@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -148,7 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Das Verzeichnis ist schreibgeschützt."},
         Fehlschlag{"NameIstVerzeichnis", false,
                    [](const QString& t) { return t + "/nurlesen"; },
-                   "Unter diesem Namen gibt es schon ein Verzeichnis."}),
+                   "Unter diesem Namen gibt es schon ein Verzeichnis."},
+        // A pipe of that name stays a pipe: a reader at its other end would
+        // otherwise get the picture, or the pipe would be gone.
+        Fehlschlag{"NameIstFIFO", false,
+                   [](const QString& t) {
+                       const QString p = t + "/rohr.bmp";
+                       EXPECT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+                       return p;
+                   },
+                   "Unter diesem Namen gibt es schon eine benannte Pipe (FIFO), keine Bilddatei. Es "
+                   "wird nicht ersetzt."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stands for a full disk: writes of the file helper pid past a few
