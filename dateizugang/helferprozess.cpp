@@ -132,21 +132,8 @@ void Helferprozess::schreibenBereit() {
         const bool mitDatei = !m_dateien.empty() && m_dateien.front().first == m_gesendet;
         if (!m_dateien.empty() && !mitDatei) bis = m_dateien.front().first;
         else if (m_dateien.size() > 1) bis = m_dateien[1].first;
-        iovec iov{m_ausgang.data() + m_gesendet, bis - m_gesendet};
-        msghdr m{};
-        m.msg_iov = &iov;
-        m.msg_iovlen = 1;
-        alignas(cmsghdr) char steuer[CMSG_SPACE(sizeof(int))] = {};
-        if (mitDatei) {
-            m.msg_control = steuer;
-            m.msg_controllen = sizeof steuer;
-            cmsghdr* c = CMSG_FIRSTHDR(&m);
-            c->cmsg_level = SOL_SOCKET;
-            c->cmsg_type = SCM_RIGHTS;
-            c->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(c), &m_dateien.front().second, sizeof(int));
-        }
-        const ssize_t w = ::sendmsg(m_hin, &m, MSG_NOSIGNAL);
+        const ssize_t w = protokoll::mitDateiSenden(m_hin, m_ausgang.data() + m_gesendet, bis - m_gesendet,
+                                                    mitDatei ? m_dateien.front().second : -1, MSG_NOSIGNAL);
         if (w > 0) {
             m_gesendet += static_cast<std::size_t>(w);
             if (mitDatei) {

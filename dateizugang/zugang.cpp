@@ -14,7 +14,18 @@
 
 namespace dateisystem {
 
-using namespace protokoll;
+using protokoll::AnOrt;
+using protokoll::Bereit;
+using protokoll::Beruehrt;
+using protokoll::Eintraege;
+using protokoll::Entfernen;
+using protokoll::Fertig;
+using protokoll::Grund;
+using protokoll::Haengt;
+using protokoll::Links;
+using protokoll::Oeffnen;
+using protokoll::Schreiben;
+using protokoll::Umbenennen;
 
 namespace {
 
@@ -108,7 +119,6 @@ void Zugang::helferSetzen(const QStringList& befehl) {
     vorabBeenden();
     m_ehemalige.loslassen(std::move(m_helfer));
 }
-
 
 pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0; }
 

@@ -13,8 +13,22 @@ namespace helfer {
 
 namespace {
 
-using namespace protokoll;
-using Ergebnis = Aufloeser::Ergebnis;
+using protokoll::AnOrt;
+using protokoll::Bereit;
+using protokoll::darin;
+using protokoll::Eintraege;
+using protokoll::eltern;
+using protokoll::Entfernen;
+using protokoll::Fehler;
+using protokoll::Fertig;
+using protokoll::Fortschritt;
+using protokoll::Grund;
+using protokoll::Haengt;
+using protokoll::Hallo;
+using protokoll::Nachricht;
+using protokoll::Oeffnen;
+using protokoll::Schreiben;
+using protokoll::Umbenennen;
 
 // How much of a picture goes to the medium before it is asked to keep it:
 // each part answers on its own, so a slow stick is told from a dead one.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -137,6 +138,10 @@ private:
     std::size_t m_anfang = 0;
     bool m_kaputt = false;
 };
+
+// Sends up to n bytes of daten on the socket, the descriptor datei (unless
+// it is -1) going along with the first of them; returns what sendmsg does.
+ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags);
 
 // Whether p is ort itself or lies below it (both absolute, clean).
 bool liegtUnter(const std::string& p, const std::string& ort);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -93,19 +92,9 @@ protected:
             ::close(her[1]);
             if (h < 0 || ::write(hin[1], hallo.data(), hallo.size()) != static_cast<ssize_t>(hallo.size()))
                 ::_exit(2);
-            iovec iov{const_cast<char*>(anfrage.data()), anfrage.size()};
-            alignas(cmsghdr) char steuer[CMSG_SPACE(sizeof(int))] = {};
-            msghdr m{};
-            m.msg_iov = &iov;
-            m.msg_iovlen = 1;
-            m.msg_control = steuer;
-            m.msg_controllen = sizeof steuer;
-            cmsghdr* c = CMSG_FIRSTHDR(&m);
-            c->cmsg_level = SOL_SOCKET;
-            c->cmsg_type = SCM_RIGHTS;
-            c->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(c), &bild, sizeof bild);
-            if (::sendmsg(hin[1], &m, 0) != static_cast<ssize_t>(anfrage.size())) ::_exit(2);
+            if (protokoll::mitDateiSenden(hin[1], anfrage.data(), anfrage.size(), bild, 0) !=
+                static_cast<ssize_t>(anfrage.size()))
+                ::_exit(2);
             char puffer[1 << 16];
             std::size_t n = 0;
             bool gesehen = false;
