@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         if (!QFile::link(dateien.filePath(bild), linkOrt + QLatin1Char('/') + bild)) return 1;
     }
     Dateiwahl wahl;
-    dateisystem::Zugang zugang;
+    dateizugang::Zugang zugang;
     dlg_Dialog1 dialog(wahl, zugang);
     Lauf d{dateien.path(), false, false, &dialog, {}, {}};
     Lauf o{ordner.path(), true, false, &dialog, {}, {}};

@@ -25,13 +25,13 @@ class Programm : public QObject {
 public:
     // umgebung: where the program was started and its file helper (tests
     // hand in their own).
-    explicit Programm(dateisystem::Umgebung umgebung = dateisystem::Umgebung::desProzesses());
+    explicit Programm(dateizugang::Umgebung umgebung = dateizugang::Umgebung::desProzesses());
     ~Programm() override;
 
     fraktal::Lauf lauf;
     // The program's one way to the file system, for the main window's load,
     // the save dialog and the write.
-    dateisystem::Zugang zugang;
+    dateizugang::Zugang zugang;
     Dateiwahl dateiwahl;
     double grundBreite = 0;  // canvas outer size in pixels, measured at start
     double grundHoehe = 0;

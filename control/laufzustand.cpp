@@ -19,7 +19,7 @@ QString hinweisHalt() {
         "dann Restart anklicken");
 }
 
-Programm::Programm(dateisystem::Umgebung umgebung)
+Programm::Programm(dateizugang::Umgebung umgebung)
     : zugang(std::move(umgebung)), m_fenster(std::make_unique<zorbel2>(lauf)) {
     lauf.zielSetzen(m_fenster->pct01);
     connect(m_fenster.get(), &zorbel2::befehl, this, &Programm::befehl);

@@ -30,7 +30,7 @@ void Programm::bildSpeichern(dlg_Dialog1& dialog) {
     // The window keeps answering while the medium writes; one that stops
     // answering costs the deadline, and the picture stays on the canvas.
     const Bildspeicherung s = bitmapSchreiben(zugang, leinwand->bild(), ziel);
-    if (s.art == dateisystem::Speicherung::gespeichert) return;
+    if (s.art == dateizugang::Speicherung::gespeichert) return;
     QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
                         QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") +
                             namen::anzeige(ziel) + QLatin1Char('\n') + s.grund,

@@ -2,11 +2,11 @@
 
 #include <sys/wait.h>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/helferprozess.h"
 #include "dateizugang/namen.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 struct Ehemalige::Ehemalig {
     std::unique_ptr<Helferprozess> helfer;
@@ -59,4 +59,4 @@ std::vector<std::string> Ehemalige::meiden() const {
     return orte;
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

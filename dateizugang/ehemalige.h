@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace dateisystem {
+namespace dateizugang {
 
 class Helferprozess;
 
@@ -36,4 +36,4 @@ private:
     QTimer m_sammler;
 };
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -14,7 +14,7 @@
 
 #include "dateizugang/namen.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 namespace {
 
@@ -214,4 +214,4 @@ void Helferprozess::beenden() {
     m_dateien.clear();
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

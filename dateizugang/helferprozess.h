@@ -11,7 +11,7 @@
 
 class QSocketNotifier;
 
-namespace dateisystem {
+namespace dateizugang {
 
 // One file helper process and the pipes to it. Nothing here ever blocks:
 // what is sent waits in a buffer until the pipe takes it, what comes back
@@ -66,4 +66,4 @@ private:
     bool m_fremd = false;
 };
 
-}  // namespace dateisystem
+}  // namespace dateizugang

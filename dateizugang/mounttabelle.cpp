@@ -4,10 +4,10 @@
 #include <iterator>
 #include <vector>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 namespace {
 
@@ -99,4 +99,4 @@ QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& im
     return wurzeln;
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace dateisystem {
+namespace dateizugang {
 
 // The drives a file manager would offer, from the text of a mount table (the
 // format of /proc/self/mounts: device, mount point, type, options, ...;
@@ -25,4 +25,4 @@ QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& im
 // Every mount point of the table, hidden ones too, and the root.
 QStringList einhaengepunkte(const QByteArray& tabelle);
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace dateisystem {
+namespace dateizugang {
 
 Speicherdatei::Speicherdatei() {
     m_fd = ::memfd_create("varnoth-bild", MFD_CLOEXEC);
@@ -25,4 +25,4 @@ Speicherdatei::~Speicherdatei() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

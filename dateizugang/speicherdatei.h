@@ -1,7 +1,7 @@
 #pragma once
 #include <QFile>
 
-namespace dateisystem {
+namespace dateizugang {
 
 // A file in memory that the picture is encoded into and that goes to the
 // file helper as it is: the picture is not copied on its way to the medium.
@@ -25,4 +25,4 @@ private:
     QFile m_geraet;
 };
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -7,7 +7,7 @@
 
 #include "dateizugang/namen.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 namespace {
 
@@ -44,4 +44,4 @@ Umgebung Umgebung::desProzesses() {
     return u;
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

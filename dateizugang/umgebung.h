@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace dateisystem {
+namespace dateizugang {
 
 // Where the program stands on the file system, taken once at start: the
 // working directory it was started in (also when that has been removed
@@ -16,4 +16,4 @@ struct Umgebung {
     static Umgebung desProzesses();
 };
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dateisystem {
+namespace dateizugang {
 
 void sortieren(QStringList& namen) {
     std::sort(namen.begin(), namen.end(), [](const QString& a, const QString& b) {
@@ -11,4 +11,4 @@ void sortieren(QStringList& namen) {
     });
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -1,7 +1,7 @@
 #pragma once
 #include <QStringList>
 
-namespace dateisystem {
+namespace dateizugang {
 
 // What a directory holds, as the lists show it: names of subdirectories and
 // of files (hidden ones included, links as what they lead to), each sorted
@@ -15,4 +15,4 @@ struct Inhalt {
 // Sorts names the way the lists show them.
 void sortieren(QStringList& namen);
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/helferprozess.h"
 #include "dateizugang/mounttabelle.h"
 #include "dateizugang/namen.h"
 #include "dateizugang/speicherdatei.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 using protokoll::AnOrt;
 using protokoll::Bereit;
@@ -21,7 +21,7 @@ using protokoll::Eintraege;
 using protokoll::Entfernen;
 using protokoll::Fertig;
 using protokoll::Grund;
-using protokoll::Haengt;
+using protokoll::Gemieden;
 using protokoll::Links;
 using protokoll::Oeffnen;
 using protokoll::Schreiben;
@@ -44,8 +44,8 @@ QString text(std::string_view s) {
 
 Ursache beschaeftigt() { return {Ursache::Quelle::beschaeftigt, EBUSY, Grund::keiner}; }
 
-Pruefung abgewiesen(Pruefung::Art art, const Ursache& warum, const QString& ort) {
-    Pruefung p;
+Auflistung abgewiesen(Auflistung::Art art, const Ursache& warum, const QString& ort) {
+    Auflistung p;
     p.art = art;
     p.warum = warum;
     p.ort = ort;
@@ -92,8 +92,8 @@ Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
         verlassen(m_vorab.zuletzt);
         vorabBeenden();
     });
-    m_umgebung.startOrt = dateisystem::absolut(m_umgebung.startOrt);
-    m_umgebung.heim = dateisystem::absolut(m_umgebung.heim);
+    m_umgebung.startOrt = dateizugang::absolut(m_umgebung.startOrt);
+    m_umgebung.heim = dateizugang::absolut(m_umgebung.heim);
     // The helper starts with the first request: the window's start does
     // not wait for it.
 }
@@ -103,7 +103,7 @@ Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
 Zugang::~Zugang() = default;
 
 QString Zugang::absolut(const QString& p) const {
-    return dateisystem::absolut(p, m_umgebung.startOrt);
+    return dateizugang::absolut(p, m_umgebung.startOrt);
 }
 
 QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
@@ -210,7 +210,7 @@ bool Zugang::vorabVerarbeiten() {
         fortschritt = true;
         if (const auto* b = std::get_if<Beruehrt>(&*n)) m_vorab.zuletzt = text(b->pfad);
         else if (std::holds_alternative<Fertig>(*n) || std::holds_alternative<protokoll::Fehler>(*n) ||
-                 std::holds_alternative<Haengt>(*n)) {
+                 std::holds_alternative<Gemieden>(*n)) {
             vorabBeenden();
             return true;
         }
@@ -245,58 +245,58 @@ void Zugang::vorabBeenden() {
     if (m_helfer) QObject::disconnect(m_helfer.get(), &Helferprozess::angekommen, &m_vorabUhr, nullptr);
 }
 
-Pruefung Zugang::pruefenMitFrist(const QString& p) { return oeffnen(p, false); }
+Auflistung Zugang::auflisten(const QString& p) { return oeffnen(p, false); }
 
-Pruefung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true); }
+Auflistung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true); }
 
-Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
+Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
     // One request at a time: the wait turns the event loop, and whatever it
     // sets off (a timer, a screen reader's action) must not cut in.
-    if (m_wartet) return abgewiesen(Pruefung::fehler, beschaeftigt(), QString());
+    if (m_wartet) return abgewiesen(Auflistung::fehler, beschaeftigt(), QString());
     const Belegt belegt(m_wartet);
     vorabAbwarten();
     const QString ort = absolut(p);
     if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty())
-        return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
+        return abgewiesen(Auflistung::keineAntwort, Ursache{}, tot);
     Ursache warum;
     Helferprozess* h = helfer(warum);
-    if (!h) return abgewiesen(Pruefung::fehler, warum, QString());
+    if (!h) return abgewiesen(Auflistung::fehler, warum, QString());
 
     h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(),
                       m_ehemalige.meiden(), punkte()});
 
-    Pruefung antwort;
+    Auflistung antwort;
     bool gelesen = false;   // the entries came
     bool beendet = false;   // the answer is complete
     QString zuletzt = ort;  // the last place the helper named
     qsizetype offeneLinks = 0;
-    const auto eintragen = [&antwort](char typ, std::string_view name) {
-        if (typ == 'd') antwort.inhalt.verzeichnisse << text(name);
-        else if (typ == 'f') antwort.inhalt.dateien << text(name);
+    const auto eintragen = [&antwort](protokoll::Eintragsart art, std::string_view name) {
+        if (art == protokoll::Eintragsart::verzeichnis) antwort.inhalt.verzeichnisse << text(name);
+        else if (art == protokoll::Eintragsart::datei) antwort.inhalt.dateien << text(name);
     };
     const Ende ende = warten(*h, QDeadlineTimer(antwortFrist), [&](bool& fortschritt) {
         while (auto n = h->naechste()) {
             fortschritt = true;
             if (const auto* b = std::get_if<Beruehrt>(&*n)) {
                 zuletzt = text(b->pfad);
-            } else if (const auto* g = std::get_if<Haengt>(&*n)) {
-                antwort = abgewiesen(Pruefung::keineAntwort, Ursache{}, text(g->ort));
+            } else if (const auto* g = std::get_if<Gemieden>(&*n)) {
+                antwort = abgewiesen(Auflistung::keineAntwort, Ursache{}, text(g->ort));
                 beendet = true;
             } else if (const auto* f = std::get_if<protokoll::Fehler>(&*n)) {
-                antwort = abgewiesen(Pruefung::fehler, {Ursache::Quelle::system, f->nummer, f->grund}, QString());
+                antwort = abgewiesen(Auflistung::fehler, {Ursache::Quelle::system, f->nummer, f->grund, text(f->ort)}, QString());
                 beendet = true;
             } else if (const auto* e = std::get_if<Eintraege>(&*n)) {
                 gelesen = true;
-                antwort.art = Pruefung::offen;
+                antwort.art = Auflistung::offen;
                 antwort.ort = text(e->ort);
-                e->liste.fuerJeden([&](char typ, std::string_view name) {
-                    if (typ == 'l') ++offeneLinks;
-                    else eintragen(typ, name);
+                e->liste.fuerJeden([&](protokoll::Eintragsart art, std::string_view name) {
+                    if (art == protokoll::Eintragsart::link) ++offeneLinks;
+                    else eintragen(art, name);
                 });
             } else if (const auto* l = std::get_if<Links>(&*n)) {
-                l->liste.fuerJeden([&](char typ, std::string_view name) {
+                l->liste.fuerJeden([&](protokoll::Eintragsart art, std::string_view name) {
                     --offeneLinks;
-                    eintragen(typ, name);
+                    eintragen(art, name);
                 });
             } else if (std::holds_alternative<Fertig>(*n)) {
                 beendet = true;
@@ -309,30 +309,22 @@ Pruefung Zugang::oeffnen(const QString& p, bool hinauf) {
         if (ende == Ende::tot) {
             const Ursache grund = ausfall(h);
             m_ehemalige.loslassen(std::move(m_helfer));
-            if (!gelesen) return abgewiesen(Pruefung::fehler, grund, QString());
+            if (!gelesen) return abgewiesen(Auflistung::fehler, grund, QString());
         } else {
             // Left behind where it hangs; what it read is shown, and the
             // links it did not get to are said to be missing.
             const QString tot = verlassen(zuletzt);
-            if (!gelesen) return abgewiesen(Pruefung::keineAntwort, Ursache{}, tot);
+            if (!gelesen) return abgewiesen(Auflistung::keineAntwort, Ursache{}, tot);
             antwort.haengt = tot;
         }
         antwort.unvollstaendig = offeneLinks > 0;
         if (antwort.unvollstaendig && antwort.haengt.isEmpty()) antwort.haengt = antwort.ort;
     }
-    if (antwort.art == Pruefung::offen) {
+    if (antwort.art == Auflistung::offen) {
         sortieren(antwort.inhalt.verzeichnisse);
         sortieren(antwort.inhalt.dateien);
     }
     return antwort;
-}
-
-Speicherung Zugang::schreiben(const QString& ziel, const QByteArray& daten) {
-    Speicherdatei bild;
-    if (!bild.gueltig() || bild.geraet().write(daten) != daten.size())
-        return {Speicherung::fehler,
-                {Ursache::Quelle::system, bild.fehler() ? bild.fehler() : ENOMEM, Grund::keiner}, false};
-    return schreiben(ziel, bild);
 }
 
 Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
@@ -368,11 +360,11 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
             } else if (std::holds_alternative<Bereit>(*n)) {
                 umbenennen = true;
                 h->senden(Umbenennen{});
-            } else if (std::holds_alternative<Haengt>(*n)) {
+            } else if (std::holds_alternative<Gemieden>(*n)) {
                 beendet = true;
             } else if (const auto* f = std::get_if<protokoll::Fehler>(&*n)) {
                 antwort.art = Speicherung::fehler;
-                antwort.warum = {Ursache::Quelle::system, f->nummer, f->grund};
+                antwort.warum = {Ursache::Quelle::system, f->nummer, f->grund, text(f->ort)};
                 beendet = true;
             } else if (std::holds_alternative<Fertig>(*n)) {
                 antwort.art = Speicherung::gespeichert;
@@ -414,4 +406,4 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     return {umbenennen ? Speicherung::ungewiss : Speicherung::keineAntwort, {}, antwort.anOrt};
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -15,7 +15,7 @@
 #include "dateizugang/umgebung.h"
 #include "dateizugang/verzeichnisinhalt.h"
 
-namespace dateisystem {
+namespace dateizugang {
 
 class Helferprozess;
 class Speicherdatei;
@@ -33,12 +33,17 @@ struct Ursache {
         fremderHelfer,  // it is of another build (the program was upgraded)
         beschaeftigt,   // another request is still waited for
     };
+    Ursache() = default;
+    Ursache(Quelle q, int n = 0, protokoll::Grund g = protokoll::Grund::keiner, QString o = {})
+        : quelle(q), nummer(n), grund(g), ort(std::move(o)) {}
+
     Quelle quelle = Quelle::system;
     int nummer = 0;  // errno, 0 for none
     protokoll::Grund grund = protokoll::Grund::keiner;
+    QString ort;  // the path grund is about, where it names one (a link not followed)
 };
 
-struct Pruefung {
+struct Auflistung {
     enum Art { offen, fehler, keineAntwort };
     Art art = offen;
     Ursache warum;   // why not, for fehler
@@ -94,11 +99,11 @@ public:
 
     // Checks and reads the directory p: its entries as the directory names
     // them, its links as what they lead to.
-    Pruefung pruefenMitFrist(const QString& p);
+    Auflistung auflisten(const QString& p);
     // The same for p or, where it cannot be opened, the nearest place above
     // it that can, else the home directory. A place that does not answer
     // ends the walk.
-    Pruefung naechstesOffenes(const QString& p);
+    Auflistung naechstesOffenes(const QString& p);
     // Asks whether p (or a place above it) opens, without waiting for the
     // answer: for the main window's load, which waits for nothing. The next
     // request waits for it first, within the same deadline; if it does not
@@ -115,7 +120,6 @@ public:
     // Requests come one at a time: one made while another is waited for
     // (from the event loop that keeps turning) is refused at once.
     Speicherung schreiben(const QString& ziel, const Speicherdatei& bild);
-    Speicherung schreiben(const QString& ziel, const QByteArray& daten);
 
     // Whether p lies on a mount (or below a place) whose check has not come
     // back yet.
@@ -135,7 +139,7 @@ private:
     };
 
     Helferprozess* helfer(Ursache& warum);
-    Pruefung oeffnen(const QString& p, bool hinauf);
+    Auflistung oeffnen(const QString& p, bool hinauf);
     Ende warten(Helferprozess& h, QDeadlineTimer frist, const std::function<bool(bool&)>& verarbeiten);
     // Lets the running helper go where it hangs; returns that place.
     QString verlassen(const QString& zuletzt);
@@ -157,4 +161,4 @@ private:
     bool m_wartet = false;  // a request is being waited for
 };
 
-}  // namespace dateisystem
+}  // namespace dateizugang

@@ -141,7 +141,7 @@ void zorbel2::fokusReihenfolge() {
     for (int i = 0; i + 1 < reihe.size(); ++i) setTabOrder(reihe[i], reihe[i + 1]);
 }
 
-void zorbel2::laden(Dateiwahl& wahl, dateisystem::Zugang& zugang) {
+void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
     // The dialog's starting place is remembered before anything else. The
     // file helper looks at it once the window is up, so a place that does
     // not answer is known as such by the first Speichern, and the window

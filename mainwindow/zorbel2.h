@@ -16,7 +16,7 @@ class QPushButton;
 class QPlainTextEdit;
 class Leinwand;
 struct Dateiwahl;
-namespace dateisystem {
+namespace dateizugang {
 class Zugang;
 }
 namespace fraktal {
@@ -34,7 +34,7 @@ public:
     // The window's load: dialog (whose starting place goes into wahl),
     // layout, first view, first preset, warning. It waits for no file
     // system: the start place is only asked about (zugang), not waited for.
-    void laden(Dateiwahl& wahl, dateisystem::Zugang& zugang);
+    void laden(Dateiwahl& wahl, dateizugang::Zugang& zugang);
 
     // The view of the canvas and its marking.
     skala::Skala& skala() { return *m_skala; }

@@ -6,11 +6,11 @@
 
 // How a save went: the file access's answer, and why not in German.
 struct Bildspeicherung {
-    dateisystem::Speicherung::Art art = dateisystem::Speicherung::gespeichert;
+    dateizugang::Speicherung::Art art = dateizugang::Speicherung::gespeichert;
     QString grund;  // empty when saved
 };
 
 // Writes bild to ziel as a Windows bitmap, through the program's file
 // access: the file appears only complete, an existing one is replaced by
 // the whole new picture or left as it was.
-Bildspeicherung bitmapSchreiben(dateisystem::Zugang& zugang, const QImage& bild, const QString& ziel);
+Bildspeicherung bitmapSchreiben(dateizugang::Zugang& zugang, const QImage& bild, const QString& ziel);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using dateisystem::Ursache;
+using dateizugang::Ursache;
 using protokoll::Grund;
 
 QString leseFehlerText(int nummer) {
@@ -65,6 +65,17 @@ QString gemeinsam(const Ursache& f, bool& gesagt) {
     case Grund::sonstiges:
         return QStringLiteral("Unter diesem Namen gibt es schon etwas, das keine gew\u00F6hnliche Datei ist.") +
                keinBild;
+    case Grund::fremderLink:
+        return QStringLiteral("\u201E%1\u201C ist eine Verkn\u00FCpfung eines anderen Benutzers in einem "
+                              "Verzeichnis, in das alle schreiben d\u00FCrfen. Ihr wird zum Schutz nicht "
+                              "gefolgt; es wird nichts geschrieben.")
+            .arg(f.ort);
+    case Grund::gesperrt:
+        return QStringLiteral("Die Datei wird gerade von einem anderen Programm geschrieben. Bitte "
+                              "sp\u00E4ter noch einmal speichern.");
+    case Grund::zielVeraendert:
+        return QStringLiteral("Die Datei ist w\u00E4hrend des Speicherns von anderer Seite ersetzt oder "
+                              "angelegt worden.") + keinBild;
     case Grund::keiner: break;
     }
     gesagt = false;
@@ -98,8 +109,8 @@ QString oeffnenFehlerText(const Ursache& f) {
     return gesagt ? text : leseFehlerText(f.nummer);
 }
 
-QString speicherFehlerText(const dateisystem::Speicherung& s) {
-    using dateisystem::Speicherung;
+QString speicherFehlerText(const dateizugang::Speicherung& s) {
+    using dateizugang::Speicherung;
     const QString beschaedigt =
         QStringLiteral(" Das Bild wurde in die Datei selbst geschrieben; das alte Bild darin ist "
                        "m\u00F6glicherweise besch\u00E4digt.");

@@ -11,8 +11,8 @@
 QString schreibFehlerText(int nummer);
 
 // Why a place could not be opened.
-QString oeffnenFehlerText(const dateisystem::Ursache& f);
+QString oeffnenFehlerText(const dateizugang::Ursache& f);
 
 // Why the picture is not saved (empty when it is), after the path in the
 // message.
-QString speicherFehlerText(const dateisystem::Speicherung& s);
+QString speicherFehlerText(const dateizugang::Speicherung& s);

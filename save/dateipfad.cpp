@@ -1,9 +1,9 @@
 #include "save/dateipfad.h"
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 
 QString dateiPfadBilden(const QString& verzeichnis, const QString& name) {
-    QString pfad = dateisystem::darin(verzeichnis, name);
+    QString pfad = dateizugang::darin(verzeichnis, name);
 
     // The ending starts at the first dot of the file name. Dots in the
     // directory (~/.local, my.pictures) are no ending and must survive.

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 #include "save/dateifehler.h"
 #include "save/dateiliste.h"
@@ -44,7 +44,7 @@ QLabel* anzeige(QWidget* eltern) {
 
 }  // namespace
 
-dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, dateisystem::Zugang& zugang, QWidget* eltern)
+dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, dateizugang::Zugang& zugang, QWidget* eltern)
     : QDialog(eltern, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_wahl(wahl),
@@ -146,7 +146,7 @@ void dlg_Dialog1::anfangsort() {
     // nothing read yet: this also runs during the main window's load, which
     // waits for no file system.
     const QString start = m_zugang.startOrt();
-    const QString laufwerk = dateisystem::laufwerkVon(start, txt_Drive1->wurzeln());
+    const QString laufwerk = dateizugang::laufwerkVon(start, txt_Drive1->wurzeln());
     txt_Drive1->setzeLaufwerk(laufwerk, true);
     txt_Dir1->zeigen(start, laufwerk, {});
 }
@@ -162,14 +162,14 @@ void dlg_Dialog1::ereignisseVerbinden() {
 }
 
 bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
-    const dateisystem::Pruefung antwort =
-        weise == Weise::naechstes ? m_zugang.naechstesOffenes(p) : m_zugang.pruefenMitFrist(p);
-    if (antwort.art == dateisystem::Pruefung::offen) {
+    const dateizugang::Auflistung antwort =
+        weise == Weise::naechstes ? m_zugang.naechstesOffenes(p) : m_zugang.auflisten(p);
+    if (antwort.art == dateizugang::Auflistung::offen) {
         // The drive follows the place; the list's own change handler is not
         // asked, the place is read already.
         QString laufwerk = txt_Drive1->laufwerk();
-        if (!dateisystem::liegtUnter(antwort.ort, laufwerk)) {
-            laufwerk = dateisystem::laufwerkVon(antwort.ort, txt_Drive1->wurzeln());
+        if (!dateizugang::liegtUnter(antwort.ort, laufwerk)) {
+            laufwerk = dateizugang::laufwerkVon(antwort.ort, txt_Drive1->wurzeln());
             txt_Drive1->setzeLaufwerk(laufwerk, true);
         }
         txt_Dir1->zeigen(antwort.ort, laufwerk, antwort.inhalt);
@@ -184,7 +184,7 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
     }
     if (!meldung) return false;
     // A place that does not answer is named by its mount, the one that hangs.
-    if (antwort.art == dateisystem::Pruefung::keineAntwort) {
+    if (antwort.art == dateizugang::Auflistung::keineAntwort) {
         melden(QStringLiteral("Das Laufwerk \u201E%1\u201C antwortet nicht.")
                    .arg(namen::anzeige(antwort.ort)));
     } else {
@@ -260,7 +260,7 @@ void dlg_Dialog1::dateiwahlHerstellen() {
     if (ort.isEmpty()) ort = m_zugang.startOrt();
     const QString vorher = txt_Drive1->laufwerk();
     // The remembered drive first, so the way down starts where it did.
-    if (!m_wahl.laufwerk.isEmpty() && dateisystem::liegtUnter(m_zugang.absolut(ort), m_wahl.laufwerk))
+    if (!m_wahl.laufwerk.isEmpty() && dateizugang::liegtUnter(m_zugang.absolut(ort), m_wahl.laufwerk))
         txt_Drive1->setzeLaufwerk(m_wahl.laufwerk, true);
     if (!ortOeffnen(ort, Weise::naechstes)) {
         // The index belongs to the place that did not open.

@@ -24,7 +24,7 @@ class DateiListe;
 class dlg_Dialog1 : public QDialog {
     Q_OBJECT
 public:
-    dlg_Dialog1(Dateiwahl& wahl, dateisystem::Zugang& zugang, QWidget* eltern = nullptr);
+    dlg_Dialog1(Dateiwahl& wahl, dateizugang::Zugang& zugang, QWidget* eltern = nullptr);
 
     // The composed path. Names keep the bytes the disk has; the label shows
     // them as text, with a stand-in for bytes that are not.
@@ -81,6 +81,6 @@ private:
     void abbrechenGeklickt();
 
     Dateiwahl& m_wahl;
-    dateisystem::Zugang& m_zugang;
+    dateizugang::Zugang& m_zugang;
     QString m_geklickt;  // the file last taken from the list, as the disk names it
 };

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The drive list: the roots it is given (see dateisystem::Zugang). Listing
+// The drive list: the roots it is given (see dateizugang::Zugang). Listing
 // touches none of them; a drive is opened only when chosen.
 class LaufwerkListe : public QComboBox {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 
 namespace {
@@ -46,10 +46,10 @@ VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
 }
 
 void VerzeichnisListe::zeigen(const QString& p, const QString& wurzel,
-                              const dateisystem::Inhalt& inhalt) {
-    const QString ziel = dateisystem::absolut(p);
+                              const dateizugang::Inhalt& inhalt) {
+    const QString ziel = dateizugang::absolut(p);
     // Off the drive the way down can only start at the file system root.
-    m_wurzel = dateisystem::liegtUnter(ziel, wurzel) ? wurzel : QStringLiteral("/");
+    m_wurzel = dateizugang::liegtUnter(ziel, wurzel) ? wurzel : QStringLiteral("/");
     m_pfad = ziel;
     m_inhalt = inhalt;
     auffuellen();
@@ -63,7 +63,7 @@ void VerzeichnisListe::auffuellen() {
 
     QStringList weg{m_pfad};
     while (weg.front() != m_wurzel && weg.front() != QLatin1String("/")) {
-        weg.prepend(dateisystem::eltern(weg.front()));
+        weg.prepend(dateizugang::eltern(weg.front()));
     }
     const QIcon offen = style()->standardIcon(QStyle::SP_DirOpenIcon);
     for (int i = 0; i < weg.size(); ++i) {
@@ -74,6 +74,6 @@ void VerzeichnisListe::auffuellen() {
 
     const QIcon zu = style()->standardIcon(QStyle::SP_DirClosedIcon);
     for (const QString& u : std::as_const(m_inhalt.verzeichnisse)) {
-        addItem(eintrag(u, dateisystem::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
+        addItem(eintrag(u, dateizugang::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
     }
 }

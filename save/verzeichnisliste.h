@@ -15,11 +15,11 @@ public:
 
     QString pfad() const { return m_pfad; }
     QString wurzel() const { return m_wurzel; }
-    const dateisystem::Inhalt& inhalt() const { return m_inhalt; }
+    const dateizugang::Inhalt& inhalt() const { return m_inhalt; }
 
     // Shows p with what it holds, its way down from the drive's root
     // wurzel ("/" when p lies off it). Fires geaendert.
-    void zeigen(const QString& p, const QString& wurzel, const dateisystem::Inhalt& inhalt);
+    void zeigen(const QString& p, const QString& wurzel, const dateizugang::Inhalt& inhalt);
 
 signals:
     void geaendert();
@@ -30,5 +30,5 @@ private:
 
     QString m_wurzel = QStringLiteral("/");
     QString m_pfad;
-    dateisystem::Inhalt m_inhalt;
+    dateizugang::Inhalt m_inhalt;
 };

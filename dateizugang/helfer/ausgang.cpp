@@ -52,8 +52,8 @@ void Ausgang::senden(const protokoll::Nachricht& n) {
     if (faellig()) abgeben();
 }
 
-void Ausgang::linkGefolgt(std::string_view name, char typ) {
-    m_links.anhaengen(typ, name);
+void Ausgang::linkGefolgt(std::string_view name, protokoll::Eintragsart art) {
+    m_links.anhaengen(art, name);
     if (faellig()) abgeben();
 }
 

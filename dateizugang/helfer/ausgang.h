@@ -20,7 +20,7 @@ public:
 
     void senden(const protokoll::Nachricht& n);
     // A followed link, gathered with others into one Links message.
-    void linkGefolgt(std::string_view name, char typ);
+    void linkGefolgt(std::string_view name, protokoll::Eintragsart art);
     // Everything, now; false once the program has gone.
     bool abgeben();
     // The program has gone (its way out broke, or its way in ended).

@@ -17,13 +17,14 @@ using protokoll::AnOrt;
 using protokoll::Bereit;
 using protokoll::darin;
 using protokoll::Eintraege;
+using protokoll::Eintragsart;
 using protokoll::eltern;
 using protokoll::Entfernen;
 using protokoll::Fehler;
 using protokoll::Fertig;
 using protokoll::Fortschritt;
 using protokoll::Grund;
-using protokoll::Haengt;
+using protokoll::Gemieden;
 using protokoll::Hallo;
 using protokoll::Nachricht;
 using protokoll::Oeffnen;
@@ -90,7 +91,7 @@ void Dienst::oeffnen(const Oeffnen& n) {
         const Aufloeser::Ergebnis a = m_pfade.aufloesen(ort);
         if (m_aus.weg()) return;
         if (!a.meide.empty()) {
-            m_aus.senden(Haengt{a.meide});
+            m_aus.senden(Gemieden{a.meide});
             return;
         }
         int nummer = a.fehler;
@@ -108,7 +109,7 @@ void Dienst::oeffnen(const Oeffnen& n) {
             ort = n.ersatz;
             m_pfade.anfangen(n.meiden, n.einhaengepunkte);
         } else {
-            m_aus.senden(Fehler{nummer, Grund::keiner});
+            m_aus.senden(Fehler{nummer, Grund::keiner, {}});
             return;
         }
     }
@@ -117,7 +118,7 @@ void Dienst::oeffnen(const Oeffnen& n) {
 bool Dienst::auflisten(const std::string& gezeigt, const std::string& echt) {
     DIR* d = ::opendir(echt.c_str());
     if (!d) {
-        m_aus.senden(Fehler{errno, Grund::keiner});
+        m_aus.senden(Fehler{errno, Grund::keiner, {}});
         return false;
     }
     Eintraege eintraege{gezeigt, {}};
@@ -141,18 +142,18 @@ bool Dienst::auflisten(const std::string& gezeigt, const std::string& echt) {
                 typ = S_ISDIR(s.st_mode) ? DT_DIR : S_ISREG(s.st_mode) ? DT_REG
                                                   : S_ISLNK(s.st_mode) ? DT_LNK : DT_UNKNOWN;
         }
-        if (typ == DT_DIR) eintraege.liste.anhaengen('d', e->d_name);
-        else if (typ == DT_REG) eintraege.liste.anhaengen('f', e->d_name);
+        if (typ == DT_DIR) eintraege.liste.anhaengen(Eintragsart::verzeichnis, e->d_name);
+        else if (typ == DT_REG) eintraege.liste.anhaengen(Eintragsart::datei, e->d_name);
         else if (typ == DT_LNK) links.emplace_back(e->d_name);
     }
     ::closedir(d);
     if (nummer != 0) {
-        m_aus.senden(Fehler{nummer, Grund::keiner});
+        m_aus.senden(Fehler{nummer, Grund::keiner, {}});
         return false;
     }
 
     std::sort(links.begin(), links.end());
-    for (const std::string& l : links) eintraege.liste.anhaengen('l', l);
+    for (const std::string& l : links) eintraege.liste.anhaengen(Eintragsart::link, l);
     m_aus.senden(eintraege);
     if (!m_aus.abgeben()) return false;
 
@@ -162,11 +163,12 @@ bool Dienst::auflisten(const std::string& gezeigt, const std::string& echt) {
     for (const std::string& l : links) {
         const Aufloeser::Ergebnis a = m_pfade.aufloesen(darin(echt, l));
         if (m_aus.weg()) return false;
-        char typ = 'a';
-        if (!a.meide.empty()) typ = 'h';
+        Eintragsart art = Eintragsart::anderes;
+        if (!a.meide.empty()) art = Eintragsart::gemieden;
         else if (a.fehler == 0 && a.da)
-            typ = S_ISDIR(a.art.st_mode) ? 'd' : S_ISREG(a.art.st_mode) ? 'f' : 'a';
-        m_aus.linkGefolgt(l, typ);
+            art = S_ISDIR(a.art.st_mode) ? Eintragsart::verzeichnis
+                  : S_ISREG(a.art.st_mode) ? Eintragsart::datei : Eintragsart::anderes;
+        m_aus.linkGefolgt(l, art);
     }
     return true;
 }
@@ -179,7 +181,7 @@ void Dienst::schreibfehler(int nummer, const std::string& ordner, bool zielDa) {
     else if (nummer == EACCES || nummer == EPERM)
         grund = zielDa ? Grund::dateiSchreibgeschuetzt : Grund::ordnerSchreibgeschuetzt;
     else if (nummer == ENOENT) grund = Grund::nichtAnlegbar;
-    m_aus.senden(Fehler{nummer, grund});
+    m_aus.senden(Fehler{nummer, grund, {}});
 }
 
 void Dienst::entfernen(const Entfernen& n) {
@@ -194,7 +196,7 @@ void Dienst::entfernen(const Entfernen& n) {
         if (a.meide.empty() && m_pfade.beruehren(zwischen)) nummer = ::unlink(zwischen.c_str()) == 0 ? 0 : errno;
     }
     if (nummer == 0) m_aus.senden(Fertig{});
-    else m_aus.senden(Fehler{nummer, Grund::keiner});
+    else m_aus.senden(Fehler{nummer, Grund::keiner, {}});
 }
 
 bool Dienst::teileSchreiben(int ziel, int bild, bool absagbar, const std::string& angekuendigt, int& nummer) {
@@ -242,7 +244,7 @@ void Dienst::anOrtSchreiben(const std::string& ziel, int bild) {
     const int fd = ::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int e = errno;
-        m_aus.senden(Fehler{e, e == EACCES || e == EPERM ? Grund::dateiSchreibgeschuetzt : Grund::keiner});
+        m_aus.senden(Fehler{e, e == EACCES || e == EPERM ? Grund::dateiSchreibgeschuetzt : Grund::keiner, {}});
         return;
     }
     // Begun, it is finished even if the program stops waiting: a whole new
@@ -253,14 +255,14 @@ void Dienst::anOrtSchreiben(const std::string& ziel, int bild) {
     if (nummer == 0 && ::fstat(bild, &b) == 0 && ::ftruncate(fd, b.st_size) != 0) nummer = errno;
     if (nummer == 0 && ::fdatasync(fd) != 0) nummer = errno;
     if (::close(fd) != 0 && nummer == 0) nummer = errno;
-    if (nummer != 0) m_aus.senden(Fehler{nummer, Grund::keiner});
+    if (nummer != 0) m_aus.senden(Fehler{nummer, Grund::keiner, {}});
     else m_aus.senden(Fertig{});
 }
 
 void Dienst::schreiben(const Schreiben& n) {
     const int bild = m_ein.datei();
     if (bild < 0) {
-        m_aus.senden(Fehler{EBADF, Grund::keiner});
+        m_aus.senden(Fehler{EBADF, Grund::keiner, {}});
         return;
     }
     struct Schliessen {
@@ -275,7 +277,7 @@ void Dienst::schreiben(const Schreiben& n) {
     const Aufloeser::Ergebnis a = m_pfade.aufloesen(n.ziel);
     if (m_aus.weg()) return;
     if (!a.meide.empty()) {
-        m_aus.senden(Haengt{a.meide});
+        m_aus.senden(Gemieden{a.meide});
         return;
     }
     const std::string& ziel = a.pfad;
@@ -287,13 +289,13 @@ void Dienst::schreiben(const Schreiben& n) {
     // Only a picture is replaced: a pipe, a socket, a device or a directory
     // of that name stays what it is.
     if (a.da && !S_ISREG(a.art.st_mode)) {
-        m_aus.senden(Fehler{0, artVon(a.art.st_mode)});
+        m_aus.senden(Fehler{0, artVon(a.art.st_mode), {}});
         return;
     }
     // One the user may not write is not replaced behind his back.
     if (a.da && ::access(ziel.c_str(), W_OK) != 0) {
         const int e = errno;
-        m_aus.senden(Fehler{e, e == EACCES || e == EPERM ? Grund::dateiSchreibgeschuetzt : Grund::keiner});
+        m_aus.senden(Fehler{e, e == EACCES || e == EPERM ? Grund::dateiSchreibgeschuetzt : Grund::keiner, {}});
         return;
     }
     // Every name of a file with several shows the new picture: it is

@@ -25,8 +25,8 @@ auto glieder(Schreiben& n) { return std::tie(n.ziel, n.zwischen, n.meiden, n.ein
 auto glieder(Umbenennen&) { return std::tie(); }
 auto glieder(Entfernen& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
 auto glieder(Beruehrt& n) { return std::tie(n.pfad); }
-auto glieder(Haengt& n) { return std::tie(n.ort); }
-auto glieder(Fehler& n) { return std::tie(n.nummer, n.grund); }
+auto glieder(Gemieden& n) { return std::tie(n.ort); }
+auto glieder(Fehler& n) { return std::tie(n.nummer, n.grund, n.ort); }
 auto glieder(Eintraege& n) { return std::tie(n.ort, n.liste.bytes()); }
 auto glieder(Links& n) { return std::tie(n.liste.bytes()); }
 auto glieder(AnOrt&) { return std::tie(); }
@@ -76,7 +76,8 @@ public:
         return true;
     }
     bool lesen(Grund& g) {
-        if (m_bei == m_ende) return false;
+        if (m_bei == m_ende || static_cast<unsigned char>(m_s[m_bei]) > static_cast<unsigned char>(letzterGrund))
+            return false;
         g = static_cast<Grund>(static_cast<unsigned char>(m_s[m_bei++]));
         return true;
     }
@@ -88,7 +89,9 @@ public:
     }
     bool lesen(std::vector<std::string>& v) {
         std::uint32_t n = 0;
-        if (!lesen(n) || n > m_ende - m_bei) return false;  // each takes 4 bytes at least
+        // Each takes its length at least: a count the rest cannot hold is
+        // refused before anything is made for it.
+        if (!lesen(n) || n > (m_ende - m_bei) / 4) return false;
         v.resize(n);
         for (std::string& s : v) {
             if (!lesen(s)) return false;
@@ -117,8 +120,8 @@ bool lesenAls(std::size_t art, Eingabe& ein, Nachricht& n, std::index_sequence<I
 
 }  // namespace
 
-void Namensliste::anhaengen(char typ, std::string_view name) {
-    m_bytes += typ;
+void Namensliste::anhaengen(Eintragsart art, std::string_view name) {
+    m_bytes += static_cast<char>(art);
     m_bytes += name;
     m_bytes += '\0';
 }

@@ -39,25 +39,37 @@ enum class Grund : std::uint8_t {
     zeichengeraet,            // ... a character device
     blockgeraet,              // ... a block device
     sonstiges,                // ... something else that is no regular file
+    fremderLink,              // a link of someone else's in a folder others may write: not followed
+    gesperrt,                 // another program is writing the file now
+    zielVeraendert,           // the target was replaced by someone else while the picture was written
+};
+// The last Grund: a byte above it is a broken message.
+inline constexpr Grund letzterGrund = Grund::zielVeraendert;
+
+// What an entry of a directory is.
+enum class Eintragsart : char {
+    verzeichnis = 'd',
+    datei = 'f',
+    link = 'l',      // a link not yet followed
+    anderes = 'a',   // a followed link that leads to no directory or regular file, or nowhere
+    gemieden = 'h',  // a followed link that leads into a place to avoid
 };
 
-// Entries of a directory: a type byte, then the name, then a 0 byte (which
-// no name holds). Types: 'd' directory, 'f' file, 'l' link not yet
-// followed; for followed links also 'a' other, 'h' leads into a place to
-// avoid.
+// Entries of a directory: a kind byte (Eintragsart), then the name, then a 0
+// byte (which no name holds).
 class Namensliste {
 public:
-    void anhaengen(char typ, std::string_view name);
+    void anhaengen(Eintragsart art, std::string_view name);
     bool leer() const { return m_bytes.empty(); }
-    // f(char typ, std::string_view name) for each entry; a list that breaks
-    // the form yields what comes before the break.
+    // f(Eintragsart art, std::string_view name) for each entry; a list that
+    // breaks the form yields what comes before the break.
     template <class F>
     void fuerJeden(F&& f) const {
         std::size_t bei = 0;
         while (bei + 1 < m_bytes.size()) {
             const std::size_t ende = m_bytes.find('\0', bei + 1);
             if (ende == std::string::npos) return;
-            f(m_bytes[bei], std::string_view(m_bytes).substr(bei + 1, ende - bei - 1));
+            f(static_cast<Eintragsart>(m_bytes[bei]), std::string_view(m_bytes).substr(bei + 1, ende - bei - 1));
             bei = ende + 1;
         }
     }
@@ -68,41 +80,34 @@ private:
     std::string m_bytes;
 };
 
-// Program to helper.
-struct Hallo {          // the first message each way
-    std::string kennung;
-};
-struct Oeffnen {        // check the directory pfad (and list it)
-    std::string pfad;
-    bool hinauf = false;        // walk up to the nearest place that opens, then try ersatz
-    bool auflisten = true;      // false: only whether it opens
-    std::string ersatz;
-    std::vector<std::string> meiden;  // places not to step into
-    std::vector<std::string> einhaengepunkte;  // as the program knows them
-};
-struct Schreiben {      // the picture (a descriptor sent with this message) to ziel
-    std::string ziel;
-    std::string zwischen;       // the temporary file's name, beside the target
-    std::vector<std::string> meiden;
-    std::vector<std::string> einhaengepunkte;
-};
-struct Umbenennen {};   // answer to Bereit: put the temporary file in place
-struct Entfernen {      // remove the temporary file a lost helper left
-    std::string ziel;
-    std::string zwischen;
-    std::vector<std::string> meiden;
+// What a request gets back: any number of its Laufend kinds, in the order
+// its comment gives, then exactly one of its Schluss kinds, which ends it.
+// Any other kind is a broken answer. Both sides follow this declaration: the
+// program waits through it (dateizugang/anfrage.h), the helper answers by it.
+template <class... T>
+struct Arten {};
+template <class L, class S>
+struct Antworten {
+    using Laufend = L;
+    using Schluss = S;
 };
 
 // Helper to program.
+struct Hallo {          // the first message each way: the build it is
+    std::string kennung;
+    // The program's greeting is answered by the helper's, which comes first.
+    using Antworten = protokoll::Antworten<Arten<>, Arten<Hallo>>;
+};
 struct Beruehrt {       // about to touch pfad: the last one names what hangs
     std::string pfad;
 };
-struct Haengt {         // the path leads into a place to avoid, left untouched
+struct Gemieden {       // the path leads into a place to avoid, left untouched
     std::string ort;
 };
-struct Fehler {
+struct Fehler {         // the request failed
     std::int32_t nummer = 0;    // errno, 0 for none
     Grund grund = Grund::keiner;
+    std::string ort;            // the path the reason is about, where one is (fremderLink: the link)
 };
 struct Eintraege {      // the place opened and what it holds; links still to follow
     std::string ort;
@@ -111,13 +116,69 @@ struct Eintraege {      // the place opened and what it holds; links still to fo
 struct Links {          // links followed since the last Links, by name
     Namensliste liste;
 };
-struct AnOrt {};        // the folder takes no new file: the picture goes into the file itself
+struct AnOrt {};        // the picture goes into the file itself, from the next byte on
 struct Fortschritt {};  // a part of the picture is on the medium
 struct Bereit {};       // the temporary file is complete: may it replace the target?
-struct Fertig {};
+struct Fertig {};       // the request is done
 
-using Nachricht = std::variant<Hallo, Oeffnen, Schreiben, Umbenennen, Entfernen, Beruehrt, Haengt,
+// Program to helper.
+struct Oeffnen {        // check the directory pfad (and list it)
+    std::string pfad;
+    bool hinauf = false;        // walk up to the nearest place that opens, then try ersatz
+    bool auflisten = true;      // false: only whether it opens
+    std::string ersatz;
+    std::vector<std::string> meiden;  // places not to step into
+    std::vector<std::string> einhaengepunkte;  // as the program knows them
+    // Beruehrt while it walks; where it opens and auflisten is set,
+    // Eintraege, then Beruehrt and Links while the links are followed; then
+    // Fertig. Gemieden or Fehler end it instead, at any point before
+    // Eintraege.
+    using Antworten = protokoll::Antworten<Arten<Beruehrt, Eintraege, Links>, Arten<Gemieden, Fehler, Fertig>>;
+};
+struct Schreiben {      // the picture (a descriptor sent with this message) to ziel
+    std::string ziel;
+    std::string zwischen;       // the temporary file's name, beside the target
+    std::vector<std::string> meiden;
+    std::vector<std::string> einhaengepunkte;
+    // Beruehrt before each step that may wait for the medium; AnOrt once,
+    // before the first byte goes into the file itself; Fortschritt after
+    // each part; Bereit when a temporary file is complete, which the
+    // program answers with Umbenennen (or by closing its way in, to give
+    // up). Then Fertig, or Gemieden or Fehler at any point.
+    using Antworten = protokoll::Antworten<Arten<Beruehrt, AnOrt, Fortschritt, Bereit>, Arten<Gemieden, Fehler, Fertig>>;
+};
+struct Umbenennen {};   // answer to Bereit: put the temporary file in place
+struct Entfernen {      // remove the temporary file a lost helper left
+    std::string ziel;
+    std::string zwischen;
+    std::vector<std::string> meiden;
+    // Beruehrt while it walks; Fertig when the file was there and is gone,
+    // else Fehler.
+    using Antworten = protokoll::Antworten<Arten<Beruehrt>, Arten<Fertig, Fehler>>;
+};
+
+using Nachricht = std::variant<Hallo, Oeffnen, Schreiben, Umbenennen, Entfernen, Beruehrt, Gemieden,
                                Fehler, Eintraege, Links, AnOrt, Fortschritt, Bereit, Fertig>;
+
+namespace detail {
+template <class N, class Liste>
+struct einerVon;
+template <class N, class... T>
+struct einerVon<N, Arten<T...>> {
+    static bool pruefen(const N& n) { return (std::holds_alternative<T>(n) || ... || false); }
+};
+}  // namespace detail
+
+// Whether n is one of the kinds that may come while Anfrage is under way,
+// and whether it ends Anfrage.
+template <class Anfrage>
+bool laufend(const Nachricht& n) {
+    return detail::einerVon<Nachricht, typename Anfrage::Antworten::Laufend>::pruefen(n);
+}
+template <class Anfrage>
+bool schluss(const Nachricht& n) {
+    return detail::einerVon<Nachricht, typename Anfrage::Antworten::Schluss>::pruefen(n);
+}
 
 // The message as it goes on the wire, appended to aus.
 void verpacken(const Nachricht& n, std::string& aus);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "dateizugang/speicherdatei.h"
 #include "dateizugang/zugang.h"
 
 namespace hilfe {
@@ -25,8 +26,15 @@ QStringList inhalt(const QString& verzeichnis) {
     return QDir(verzeichnis).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-dateisystem::Umgebung umgebung(const QString& ort) {
+dateizugang::Umgebung umgebung(const QString& ort) {
     return {ort, QDir::homePath(), {QStringLiteral(VARNOTH_HELFER)}};
+}
+
+dateizugang::Speicherung schreiben(dateizugang::Zugang& zugang, const QString& ziel, const QByteArray& daten) {
+    dateizugang::Speicherdatei bild;
+    EXPECT_TRUE(bild.gueltig()) << bild.fehler();
+    EXPECT_EQ(bild.geraet().write(daten), daten.size());
+    return zugang.schreiben(ziel, bild);
 }
 
 QString testhelfer() { return QStringLiteral(VARNOTH_TESTHELFER); }
@@ -39,7 +47,7 @@ void schreiben(const QString& datei, const QByteArray& zeile, QIODevice::OpenMod
 }
 }  // namespace
 
-Haenger::Haenger(dateisystem::Zugang& zugang) {
+Haenger::Haenger(dateizugang::Zugang& zugang) {
     EXPECT_TRUE(m_steuer.isValid());
     zugang.helferSetzen({testhelfer(), QStringLiteral("--steuer"), m_steuer.path()});
 }

@@ -6,8 +6,11 @@
 
 #include "dateizugang/umgebung.h"
 
-namespace dateisystem {
+#include <QByteArray>
+
+namespace dateizugang {
 class Zugang;
+struct Speicherung;
 }
 
 // What the file access's tests share: files to set up, the helper to start,
@@ -21,7 +24,11 @@ void anlegen(const QString& wurzel, const QStringList& namen);
 QStringList inhalt(const QString& verzeichnis);
 
 // Where a test's program stands: start place ort, the real file helper.
-dateisystem::Umgebung umgebung(const QString& ort);
+dateizugang::Umgebung umgebung(const QString& ort);
+
+// Writes daten to ziel through the file access, as the program writes a
+// picture (from a memory file).
+dateizugang::Speicherung schreiben(dateizugang::Zugang& zugang, const QString& ziel, const QByteArray& daten);
 
 // The path of the test file helper (see testhelfer.cpp).
 QString testhelfer();
@@ -33,7 +40,7 @@ QString testhelfer();
 // its time. Every touch of every helper started so is counted by path.
 class Haenger {
 public:
-    explicit Haenger(dateisystem::Zugang& zugang);
+    explicit Haenger(dateizugang::Zugang& zugang);
     ~Haenger();
     Haenger(const Haenger&) = delete;
     Haenger& operator=(const Haenger&) = delete;

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "dateizugang/helferprozess.h"
 #include "dateizugang/zugang.h"
 #include "tests/dateizugang/hilfe.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using dateisystem::Pruefung;
-using dateisystem::Speicherung;
+using dateizugang::Auflistung;
+using dateizugang::Speicherung;
 
 // A start place with a network share "netz" (a mount of its own in the
 // table) and a link into it; the file helper is the test one.
@@ -60,16 +60,16 @@ protected:
 
     QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     hilfe::Haenger m_haenger{m_zugang};
 };
 
 TEST_F(Helfer, DerNichtAntwortetKostetDieFristUndDieSchleifeLaeuft) {
     m_haenger.haengen(ort("netz"));
     int takte = 0;
-    Pruefung p;
-    const qint64 ms = mitTakt([&] { p = m_zugang.pruefenMitFrist(ort("netz/a")); }, takte);
-    EXPECT_EQ(p.art, Pruefung::keineAntwort);
+    Auflistung p;
+    const qint64 ms = mitTakt([&] { p = m_zugang.auflisten(ort("netz/a")); }, takte);
+    EXPECT_EQ(p.art, Auflistung::keineAntwort);
     EXPECT_EQ(p.ort, ort("netz"));  // its mount
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 5000);
@@ -81,7 +81,7 @@ TEST_F(Helfer, DerNichtAntwortetKostetDieFristUndDieSchleifeLaeuft) {
 
 TEST_F(Helfer, GeschwisterUndElternDesToteEinhaengepunktsOhneNeueWartezeit) {
     m_haenger.haengen(ort("netz/a"));
-    ASSERT_EQ(m_zugang.pruefenMitFrist(ort("netz/a")).art, Pruefung::keineAntwort);
+    ASSERT_EQ(m_zugang.auflisten(ort("netz/a")).art, Auflistung::keineAntwort);
 
     struct Fall {
         const char* name;
@@ -93,9 +93,9 @@ TEST_F(Helfer, GeschwisterUndElternDesToteEinhaengepunktsOhneNeueWartezeit) {
         const int vorher = m_haenger.aufrufe(f.pfad);
         QElapsedTimer uhr;
         uhr.start();
-        const Pruefung p = m_zugang.pruefenMitFrist(f.pfad);
+        const Auflistung p = m_zugang.auflisten(f.pfad);
         EXPECT_LT(uhr.elapsed(), 500);
-        EXPECT_EQ(p.art, Pruefung::keineAntwort);
+        EXPECT_EQ(p.art, Auflistung::keineAntwort);
         EXPECT_EQ(p.ort, ort("netz"));
         EXPECT_EQ(m_haenger.aufrufe(f.pfad), vorher);
     }
@@ -103,9 +103,9 @@ TEST_F(Helfer, GeschwisterUndElternDesToteEinhaengepunktsOhneNeueWartezeit) {
     // once; the listing itself answers.
     QElapsedTimer uhr;
     uhr.start();
-    const Pruefung lokal = m_zugang.pruefenMitFrist(ort("lokal"));
+    const Auflistung lokal = m_zugang.auflisten(ort("lokal"));
     EXPECT_LT(uhr.elapsed(), 1500);
-    EXPECT_EQ(lokal.art, Pruefung::offen);
+    EXPECT_EQ(lokal.art, Auflistung::offen);
     EXPECT_TRUE(lokal.inhalt.verzeichnisse.isEmpty());
     EXPECT_EQ(m_haenger.aufrufe(ort("netz/b")), 0);
     // Only the first helper hangs; the one after it served the rest.
@@ -114,16 +114,16 @@ TEST_F(Helfer, GeschwisterUndElternDesToteEinhaengepunktsOhneNeueWartezeit) {
     // Once the check answers, the mount is usable again.
     m_haenger.freigeben();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(ort("netz")); }, 5000));
-    EXPECT_EQ(m_zugang.pruefenMitFrist(ort("netz/b")).art, Pruefung::offen);
-    EXPECT_EQ(m_zugang.pruefenMitFrist(ort("lokal")).inhalt.verzeichnisse, QStringList{"zur_netz"});
+    EXPECT_EQ(m_zugang.auflisten(ort("netz/b")).art, Auflistung::offen);
+    EXPECT_EQ(m_zugang.auflisten(ort("lokal")).inhalt.verzeichnisse, QStringList{"zur_netz"});
 }
 
 TEST_F(Helfer, LangsamerHelferWirdAbgewartet) {
     m_haenger.langsam(120);  // per touch; a few touches stay under the deadline
     int takte = 0;
-    Pruefung p;
-    const qint64 ms = mitTakt([&] { p = m_zugang.pruefenMitFrist(ort("netz")); }, takte);
-    ASSERT_EQ(p.art, Pruefung::offen);
+    Auflistung p;
+    const qint64 ms = mitTakt([&] { p = m_zugang.auflisten(ort("netz")); }, takte);
+    ASSERT_EQ(p.art, Auflistung::offen);
     EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{"a", "b"}));
     EXPECT_GE(ms, 120);
     EXPECT_GE(takte, 5);
@@ -132,13 +132,13 @@ TEST_F(Helfer, LangsamerHelferWirdAbgewartet) {
 
 TEST_F(Helfer, GestorbenerHelferWirdErsetzt) {
     m_haenger.sterben(ort("netz/a"));
-    const Pruefung tot = m_zugang.pruefenMitFrist(ort("netz/a"));
-    EXPECT_EQ(tot.art, Pruefung::fehler);
-    EXPECT_EQ(tot.warum.quelle, dateisystem::Ursache::Quelle::helferEnde);
+    const Auflistung tot = m_zugang.auflisten(ort("netz/a"));
+    EXPECT_EQ(tot.art, Auflistung::fehler);
+    EXPECT_EQ(tot.warum.quelle, dateizugang::Ursache::Quelle::helferEnde);
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
     // The next request gets a new helper, and it answers.
-    const Pruefung weiter = m_zugang.pruefenMitFrist(ort());
-    ASSERT_EQ(weiter.art, Pruefung::offen);
+    const Auflistung weiter = m_zugang.auflisten(ort());
+    ASSERT_EQ(weiter.art, Auflistung::offen);
     EXPECT_EQ(weiter.inhalt.dateien, QStringList{"eins.txt"});
     EXPECT_EQ(m_haenger.starts(), 2);
 }
@@ -148,7 +148,7 @@ TEST_F(Helfer, SchreibenDasNichtAntwortetWirdVerworfen) {
     const QByteArray daten(300000, 'x');
     int takte = 0;
     Speicherung s;
-    const qint64 ms = mitTakt([&] { s = m_zugang.schreiben(ort("Bild.bmp"), daten); }, takte);
+    const qint64 ms = mitTakt([&] { s = hilfe::schreiben(m_zugang, ort("Bild.bmp"), daten); }, takte);
     EXPECT_EQ(s.art, Speicherung::keineAntwort);
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 5000);
@@ -170,7 +170,7 @@ TEST_F(Helfer, SchreibenDasNichtAntwortetWirdVerworfen) {
 TEST_F(Helfer, AufgegebenesSchreibenHoertNachDemTeilAuf) {
     m_haenger.zwischendateiHaengen();
     const QByteArray daten(5 * 1024 * 1024, 'v');
-    EXPECT_EQ(m_zugang.schreiben(ort("Gross.bmp"), daten).art, Speicherung::keineAntwort);
+    EXPECT_EQ(hilfe::schreiben(m_zugang, ort("Gross.bmp"), daten).art, Speicherung::keineAntwort);
     const QStringList zwischen = zwischendateien();
     ASSERT_EQ(zwischen.size(), 1);
     const QString pfad = ort(zwischen.front());
@@ -185,7 +185,7 @@ TEST_F(Helfer, HaengerBeimUmbenennenIstUngewiss) {
     hilfe::anlegen(ort(), {"Bild.bmp"});
     m_haenger.beimZweitenMalHaengen(ort("Bild.bmp"));
     const QByteArray neu(1000, 'y');
-    const Speicherung s = m_zugang.schreiben(ort("Bild.bmp"), neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("Bild.bmp"), neu);
     EXPECT_EQ(s.art, Speicherung::ungewiss);
     // It had been told to put the file in place: when the medium answers,
     // the new picture stands there whole, and nothing else is left.
@@ -205,9 +205,9 @@ TEST_F(Helfer, SchreibenGelingtInTeilenMitFortschritt) {
     const QByteArray daten(5 * 1024 * 1024 + 17, 'z');
     QElapsedTimer uhr;
     uhr.start();
-    const Speicherung s = m_zugang.schreiben(ort("Gross.bmp"), daten);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("Gross.bmp"), daten);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
-    EXPECT_GT(uhr.elapsed(), dateisystem::antwortFrist.count());
+    EXPECT_GT(uhr.elapsed(), dateizugang::antwortFrist.count());
     QFile f(ort("Gross.bmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), daten);
@@ -222,7 +222,7 @@ TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
     ASSERT_TRUE(QFile::link(ort("bilder/echt.bmp"), ort("link.bmp")));
     ASSERT_EQ(::chmod(QFile::encodeName(ort("bilder/echt.bmp")).constData(), 04750), 0);
     const QByteArray neu(2000, 'n');
-    const Speicherung s = m_zugang.schreiben(ort("link.bmp"), neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("link.bmp"), neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_EQ(QFileInfo(ort("link.bmp")).symLinkTarget(), ort("bilder/echt.bmp"));
     QFile f(ort("bilder/echt.bmp"));
@@ -240,32 +240,32 @@ TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
 TEST_F(Helfer, AnfrageWaehrendEinerAnderenWirdAbgewiesen) {
     m_haenger.langsam(150);
     Speicherung schreiben;
-    Pruefung pruefen;
+    Auflistung pruefen;
     bool gelaufen = false;
     QTimer::singleShot(50, [&] {
-        schreiben = m_zugang.schreiben(ort("Bild.bmp"), QByteArray(10, 'x'));
-        pruefen = m_zugang.pruefenMitFrist(ort());
+        schreiben = hilfe::schreiben(m_zugang, ort("Bild.bmp"), QByteArray(10, 'x'));
+        pruefen = m_zugang.auflisten(ort());
         gelaufen = true;
     });
-    const Pruefung aussen = m_zugang.pruefenMitFrist(ort("netz"));
+    const Auflistung aussen = m_zugang.auflisten(ort("netz"));
     ASSERT_TRUE(gelaufen);
     EXPECT_EQ(schreiben.art, Speicherung::fehler);
-    EXPECT_EQ(schreiben.warum.quelle, dateisystem::Ursache::Quelle::beschaeftigt);
-    EXPECT_EQ(pruefen.art, Pruefung::fehler);
-    EXPECT_EQ(pruefen.warum.quelle, dateisystem::Ursache::Quelle::beschaeftigt);
-    ASSERT_EQ(aussen.art, Pruefung::offen);
+    EXPECT_EQ(schreiben.warum.quelle, dateizugang::Ursache::Quelle::beschaeftigt);
+    EXPECT_EQ(pruefen.art, Auflistung::fehler);
+    EXPECT_EQ(pruefen.warum.quelle, dateizugang::Ursache::Quelle::beschaeftigt);
+    ASSERT_EQ(aussen.art, Auflistung::offen);
     EXPECT_EQ(aussen.inhalt.verzeichnisse, (QStringList{"a", "b"}));
     EXPECT_FALSE(QFile::exists(ort("Bild.bmp")));
     EXPECT_TRUE(zwischendateien().isEmpty());
     // Afterwards it answers again.
     m_haenger.langsam(0);
-    EXPECT_EQ(m_zugang.schreiben(ort("Bild.bmp"), QByteArray(10, 'x')).art, Speicherung::gespeichert);
+    EXPECT_EQ(hilfe::schreiben(m_zugang, ort("Bild.bmp"), QByteArray(10, 'x')).art, Speicherung::gespeichert);
 }
 
 // A helper that ended between two requests, before the event loop noticed,
 // is replaced before the next request is sent to it.
 TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
-    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
     const pid_t alt = m_zugang.helferKennung();
     ASSERT_GT(alt, 0);
     ASSERT_EQ(::kill(alt, SIGKILL), 0);
@@ -280,8 +280,8 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
         ASSERT_LT(uhr.elapsed(), 5000);
         ::usleep(2000);
     }
-    const Pruefung p = m_zugang.pruefenMitFrist(ort());
-    ASSERT_EQ(p.art, Pruefung::offen) << p.warum.nummer;
+    const Auflistung p = m_zugang.auflisten(ort());
+    ASSERT_EQ(p.art, Auflistung::offen) << p.warum.nummer;
     EXPECT_EQ(p.inhalt.dateien, QStringList{"eins.txt"});
     EXPECT_NE(m_zugang.helferKennung(), alt);
 }
@@ -290,7 +290,7 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
 // program with SIGPIPE (under ctest SIGPIPE ends a process).
 TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
     int fehler = -1;
-    auto h = dateisystem::Helferprozess::starten({QStringLiteral("/bin/true")}, fehler);
+    auto h = dateizugang::Helferprozess::starten({QStringLiteral("/bin/true")}, fehler);
     ASSERT_TRUE(h);
     EXPECT_EQ(fehler, 0);
     const QString stand = QStringLiteral("/proc/%1/stat").arg(h->kennung());
@@ -310,16 +310,16 @@ TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
 TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
     // Gone: neither running nor an ended process waiting to be collected.
     const auto weg = [](pid_t p) { return !QFile::exists(QStringLiteral("/proc/%1").arg(p)); };
-    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
     const pid_t entlassen = m_zugang.helferKennung();
     ASSERT_GT(entlassen, 0);
     m_zugang.helferSetzen({hilfe::testhelfer(), QStringLiteral("--steuer"), m_haenger.steuerOrt()});
     EXPECT_TRUE(QTest::qWaitFor([&] { return weg(entlassen); }, 5000)) << "the helper let go was not collected";
 
-    ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, Pruefung::offen);
+    ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
     const pid_t verlassen = m_zugang.helferKennung();
     m_haenger.haengen(ort("netz"));
-    ASSERT_EQ(m_zugang.pruefenMitFrist(ort("netz")).art, Pruefung::keineAntwort);
+    ASSERT_EQ(m_zugang.auflisten(ort("netz")).art, Auflistung::keineAntwort);
     m_haenger.freigeben();
     EXPECT_TRUE(QTest::qWaitFor([&] { return weg(verlassen); }, 5000)) << "the helper left behind was not collected";
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
@@ -337,12 +337,12 @@ void PrintTo(const Weg& w, std::ostream* os) { *os << w.name; }
 class WegNachOben : public ::testing::TestWithParam<Weg> {};
 
 TEST_P(WegNachOben, EndetSpaetestensAnDerWurzel) {
-    const QString a = dateisystem::absolut(QString::fromUtf8(GetParam().eingabe), QStringLiteral("/basis/ort"));
+    const QString a = dateizugang::absolut(QString::fromUtf8(GetParam().eingabe), QStringLiteral("/basis/ort"));
     EXPECT_EQ(a, QString::fromUtf8(GetParam().absolut));
     QString p = a;
     int schritte = 0;
     while (p != QLatin1String("/") && schritte < 100) {
-        p = dateisystem::eltern(p);
+        p = dateizugang::eltern(p);
         ++schritte;
     }
     EXPECT_EQ(p, QStringLiteral("/"));

@@ -12,7 +12,7 @@
 
 namespace {
 
-using dateisystem::Pruefung;
+using dateizugang::Auflistung;
 
 class Lesen : public ::testing::Test {
 protected:
@@ -28,12 +28,12 @@ protected:
         return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
     QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };
 
 TEST_F(Lesen, OrdnetJedenEintragEin) {
-    const Pruefung p = m_zugang.pruefenMitFrist(ort());
-    ASSERT_EQ(p.art, Pruefung::offen);
+    const Auflistung p = m_zugang.auflisten(ort());
+    ASSERT_EQ(p.art, Auflistung::offen);
     // Links count as what they lead to; a broken link and a pipe are neither.
     EXPECT_EQ(p.inhalt.verzeichnisse, (QStringList{".versteckt", "ordner", "zu_ordner"}));
     EXPECT_EQ(p.inhalt.dateien, (QStringList{".hidden", "datei.txt", "zu_datei", "Zweite.txt"}));
@@ -42,20 +42,20 @@ TEST_F(Lesen, OrdnetJedenEintragEin) {
 }
 
 TEST_F(Lesen, SagtWarumNichtAlsCode) {
-    const Pruefung fehlt = m_zugang.pruefenMitFrist(ort("nichtda"));
-    EXPECT_EQ(fehlt.art, Pruefung::fehler);
-    EXPECT_EQ(fehlt.warum.quelle, dateisystem::Ursache::Quelle::system);
+    const Auflistung fehlt = m_zugang.auflisten(ort("nichtda"));
+    EXPECT_EQ(fehlt.art, Auflistung::fehler);
+    EXPECT_EQ(fehlt.warum.quelle, dateizugang::Ursache::Quelle::system);
     EXPECT_EQ(fehlt.warum.nummer, ENOENT);
-    const Pruefung datei = m_zugang.pruefenMitFrist(ort("datei.txt"));
-    EXPECT_EQ(datei.art, Pruefung::fehler);
+    const Auflistung datei = m_zugang.auflisten(ort("datei.txt"));
+    EXPECT_EQ(datei.art, Auflistung::fehler);
     EXPECT_EQ(datei.warum.nummer, ENOTDIR);
-    const Pruefung kaputt = m_zugang.pruefenMitFrist(ort("kaputt"));
+    const Auflistung kaputt = m_zugang.auflisten(ort("kaputt"));
     EXPECT_EQ(kaputt.warum.nummer, ENOENT);
 }
 
 TEST_F(Lesen, NaechstesOffenesGehtHinauf) {
-    const Pruefung p = m_zugang.naechstesOffenes(ort("nichtda/tiefer"));
-    ASSERT_EQ(p.art, Pruefung::offen);
+    const Auflistung p = m_zugang.naechstesOffenes(ort("nichtda/tiefer"));
+    ASSERT_EQ(p.art, Auflistung::offen);
     EXPECT_EQ(p.ort, ort());
 }
 

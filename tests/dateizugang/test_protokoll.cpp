@@ -34,9 +34,10 @@ Nachricht zurueck(const Nachricht& n) {
 }
 
 TEST(Protokoll, FehlerAufDemDraht) {
-    // Length 6 (kind, errno, reason), kind 7 (the eighth type), 13, reason 3.
-    EXPECT_EQ(hex(verpacken(Fehler{13, Grund::dateiSchreibgeschuetzt})),
-              "06 00 00 00 07 0d 00 00 00 03 ");
+    // Length 10 (kind, errno, reason, the path's length), kind 7 (the
+    // eighth type), 13, reason 3, an empty path.
+    EXPECT_EQ(hex(verpacken(Fehler{13, Grund::dateiSchreibgeschuetzt, {}})),
+              "0a 00 00 00 07 0d 00 00 00 03 00 00 00 00 ");
     // A message without members is its length and its kind.
     EXPECT_EQ(hex(verpacken(Fertig{})), "01 00 00 00 0d ");
 }
@@ -56,7 +57,7 @@ TEST(Protokoll, JedeArtKommtGanzZurueck) {
     EXPECT_EQ(s.zwischen, ".varnoth-1.tmp");
     EXPECT_TRUE(s.meiden.empty());
 
-    const Fehler f = std::get<Fehler>(zurueck(Fehler{-5, Grund::fifo}));
+    const Fehler f = std::get<Fehler>(zurueck(Fehler{-5, Grund::fifo, {}}));
     EXPECT_EQ(f.nummer, -5);
     EXPECT_EQ(f.grund, Grund::fifo);
 
@@ -68,13 +69,13 @@ TEST(Protokoll, JedeArtKommtGanzZurueck) {
 
 TEST(Protokoll, NamenslisteBehaeltJedesByte) {
     Eintraege e{"/ort", {}};
-    e.liste.anhaengen('d', "ordner");
-    e.liste.anhaengen('f', std::string("Gr\xFC\xDF" "e\nzwei", 10));
-    e.liste.anhaengen('l', "");
+    e.liste.anhaengen(Eintragsart::verzeichnis, "ordner");
+    e.liste.anhaengen(Eintragsart::datei, std::string("Gr\xFC\xDF" "e\nzwei", 10));
+    e.liste.anhaengen(Eintragsart::link, "");
     const Eintraege z = std::get<Eintraege>(zurueck(e));
     std::string gesehen;
-    z.liste.fuerJeden([&](char typ, std::string_view n) {
-        gesehen += typ;
+    z.liste.fuerJeden([&](Eintragsart art, std::string_view n) {
+        gesehen += static_cast<char>(art);
         gesehen += ':';
         gesehen += n;
         gesehen += '|';

@@ -26,8 +26,8 @@
 
 namespace {
 
-using dateisystem::Speicherung;
-using dateisystem::Ursache;
+using dateizugang::Speicherung;
+using dateizugang::Ursache;
 using protokoll::Grund;
 
 constexpr uid_t niemand = 65534;
@@ -53,7 +53,7 @@ protected:
         return QDir(ordner).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden);
     }
     QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     const QByteArray m_neu = QByteArray(3000, 'n');
 };
 
@@ -78,7 +78,7 @@ TEST_P(NurEineDatei, WirdNichtErsetzt) {
     ASSERT_FALSE(bleibt.isEmpty());
     const QStringList vorher = hilfe::inhalt(ort());
 
-    const Speicherung s = m_zugang.schreiben(ziel, m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ziel, m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(s.warum.quelle, Ursache::Quelle::system);
     EXPECT_EQ(static_cast<int>(s.warum.grund), static_cast<int>(k.grund));
@@ -138,7 +138,7 @@ TEST_P(BehaeltDieRechte, DesAltenBildes) {
     hilfe::anlegen(ort(), {"bild.bmp"});
     const QByteArray pfad = QFile::encodeName(ort("bild.bmp"));
     ASSERT_EQ(::chmod(pfad.constData(), GetParam().bits), 0);
-    const Speicherung s = m_zugang.schreiben(ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_EQ(lesen(ort("bild.bmp")), m_neu);
     EXPECT_EQ(stand(ort("bild.bmp")).st_mode & 07777, GetParam().bits);
@@ -156,7 +156,7 @@ TEST_F(Schreiben, BehaeltEigentuemerUndGruppe) {
     const QByteArray pfad = QFile::encodeName(ort("bild.bmp"));
     ASSERT_EQ(::chown(pfad.constData(), niemand, niemand), 0);
     ASSERT_EQ(::chmod(pfad.constData(), 0640), 0);
-    const Speicherung s = m_zugang.schreiben(ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_FALSE(s.anOrt);
     const struct stat n = stand(ort("bild.bmp"));
@@ -173,7 +173,7 @@ TEST_F(Schreiben, HartVerknuepfteDateiZeigtUeberallDasNeueBild) {
                      QFile::encodeName(ort("andere/zweiter.bmp")).constData()),
               0);
     const ino_t vorher = stand(ort("bild.bmp")).st_ino;
-    const Speicherung s = m_zugang.schreiben(ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_TRUE(s.anOrt);
     EXPECT_EQ(lesen(ort("andere/zweiter.bmp")), m_neu);
@@ -189,7 +189,7 @@ TEST_F(Schreiben, KuerzeresBildInDerDateiSelbstLaesstNichtsVomAltenStehen) {
         f.write(QByteArray(10000, 'a'));
     }
     ASSERT_EQ(::link(QFile::encodeName(ort("bild.bmp")).constData(), QFile::encodeName(ort("b.bmp")).constData()), 0);
-    ASSERT_EQ(m_zugang.schreiben(ort("bild.bmp"), m_neu).art, Speicherung::gespeichert);
+    ASSERT_EQ(hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu).art, Speicherung::gespeichert);
     EXPECT_EQ(lesen(ort("b.bmp")), m_neu);
 }
 
@@ -231,7 +231,7 @@ TEST_F(AlsNutzer, SchreibtInDieDateiWennDerOrdnerNichtsNeuesNimmt) {
     festMachen();
     const QByteArray pfad = QFile::encodeName(ort("fest/bild.bmp"));
     ASSERT_EQ(::chmod(pfad.constData(), 0666), 0);
-    const Speicherung s = m_zugang.schreiben(ort("fest/bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("fest/bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_TRUE(s.anOrt);
     EXPECT_EQ(lesen(ort("fest/bild.bmp")), m_neu);
@@ -241,7 +241,7 @@ TEST_F(AlsNutzer, SchreibtInDieDateiWennDerOrdnerNichtsNeuesNimmt) {
 
 TEST_F(AlsNutzer, NeueDateiImFestenOrdnerNenntDenOrdner) {
     festMachen();
-    const Speicherung s = m_zugang.schreiben(ort("fest/neu.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("fest/neu.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(static_cast<int>(s.warum.grund), static_cast<int>(Grund::ordnerSchreibgeschuetzt));
     EXPECT_EQ(hilfe::inhalt(ort("fest")), QStringList{"bild.bmp"});
@@ -255,7 +255,7 @@ TEST_F(AlsNutzer, SchreibgeschuetzteDateiNenntDieDatei) {
     }
     ASSERT_EQ(::chmod(pfad.constData(), 0444), 0);
     if (::geteuid() != 0 && ::access(pfad.constData(), W_OK) == 0) GTEST_SKIP() << "permissions do not stop us";
-    const Speicherung s = m_zugang.schreiben(ort("offen/bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("offen/bild.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(static_cast<int>(s.warum.grund), static_cast<int>(Grund::dateiSchreibgeschuetzt));
     EXPECT_EQ(lesen(ort("offen/bild.bmp")), QByteArray("bild.bmp"));
@@ -268,7 +268,7 @@ TEST_F(AlsNutzer, FremdeDateiBehaeltIhrenEigentuemer) {
     hilfe::anlegen(ort("offen"), {"bild.bmp"});
     const QByteArray pfad = QFile::encodeName(ort("offen/bild.bmp"));
     ASSERT_EQ(::chmod(pfad.constData(), 0666), 0);
-    const Speicherung s = m_zugang.schreiben(ort("offen/bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("offen/bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer;
     EXPECT_EQ(stand(ort("offen/bild.bmp")).st_uid, 0u);
     EXPECT_EQ(stand(ort("offen/bild.bmp")).st_mode & 07777, 0666u);
@@ -295,14 +295,14 @@ TEST_P(HelferStirbt, NichtsBleibtLiegenUndDasBildIstNichtGespeichert) {
     m_haenger.sterbenBeim(QString::fromUtf8(GetParam().teil), GetParam().mal);
     // Three parts of a mebibyte and a bit.
     const QByteArray neu(3 * 1024 * 1024 + 5, 'q');
-    const Speicherung s = m_zugang.schreiben(ort("sub/Bild.bmp"), neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("sub/Bild.bmp"), neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferEnde);
     EXPECT_TRUE(QTest::qWaitFor([&] { return zwischendateien(ort("sub")).isEmpty(); }, 5000))
         << zwischendateien(ort("sub")).join(' ').toStdString();
     EXPECT_EQ(lesen(ort("sub/Bild.bmp")), QByteArray("sub/Bild.bmp"));
     // The next write has a helper that works.
-    EXPECT_EQ(m_zugang.schreiben(ort("sub/Neu.bmp"), m_neu).art, Speicherung::gespeichert);
+    EXPECT_EQ(hilfe::schreiben(m_zugang, ort("sub/Neu.bmp"), m_neu).art, Speicherung::gespeichert);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,7 +319,7 @@ TEST_F(Schreiben, FehlenderHelferNenntPfadUndGrund) {
     const QString fehlt = ort("kein/varnoth-datei");
     m_zugang.helferSetzen({fehlt});
     testing::internal::CaptureStderr();
-    const Speicherung s = m_zugang.schreiben(ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     const std::string fehlerausgabe = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferFehlt);
@@ -332,11 +332,11 @@ TEST_F(Schreiben, FehlenderHelferNenntPfadUndGrund) {
 TEST_F(Schreiben, HelferEinesAnderenBausWirdAbgewiesen) {
     hilfe::Haenger haenger(m_zugang);
     haenger.fremdeKennung();
-    const Speicherung s = m_zugang.schreiben(ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(s.warum.quelle, Ursache::Quelle::fremderHelfer);
-    const dateisystem::Pruefung p = m_zugang.pruefenMitFrist(ort());
-    EXPECT_EQ(p.art, dateisystem::Pruefung::fehler);
+    const dateizugang::Auflistung p = m_zugang.auflisten(ort());
+    EXPECT_EQ(p.art, dateizugang::Auflistung::fehler);
     EXPECT_EQ(p.warum.quelle, Ursache::Quelle::fremderHelfer);
     EXPECT_FALSE(QFile::exists(ort("bild.bmp")));
     EXPECT_TRUE(zwischendateien(ort()).isEmpty());
@@ -351,9 +351,9 @@ TEST_F(Schreiben, HelferStartetOhneGesperrteSignale) {
     sigaddset(&sperre, SIGHUP);
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &sperre, &alt), 0);
     m_zugang.helferSetzen(hilfe::umgebung(ort()).helfer);
-    const auto art = m_zugang.pruefenMitFrist(ort()).art;
+    const auto art = m_zugang.auflisten(ort()).art;
     ::pthread_sigmask(SIG_SETMASK, &alt, nullptr);
-    ASSERT_EQ(art, dateisystem::Pruefung::offen);
+    ASSERT_EQ(art, dateizugang::Auflistung::offen);
     QFile status(QStringLiteral("/proc/%1/status").arg(m_zugang.helferKennung()));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     const QByteArray text = status.readAll();

@@ -93,13 +93,13 @@ protected:
     // What bitmapSchreiben says went wrong; nullopt when it was saved.
     std::optional<QString> schreiben(const QImage& bild, const QString& ziel) {
         const Bildspeicherung s = bitmapSchreiben(m_zugang, bild, ziel);
-        if (s.art == dateisystem::Speicherung::gespeichert) return std::nullopt;
-        EXPECT_EQ(s.art, dateisystem::Speicherung::fehler);
+        if (s.art == dateizugang::Speicherung::gespeichert) return std::nullopt;
+        EXPECT_EQ(s.art, dateizugang::Speicherung::fehler);
         return s.grund;
     }
     QTemporaryDir m_tmp;
     QImage m_bild{64, 48, QImage::Format_RGB32};
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };
 
 TEST_F(BitmapSchreiben, SchreibtEinLesbaresBitmapUndErsetztEinAltes) {
@@ -124,7 +124,7 @@ TEST_F(BitmapSchreiben, LeeresBild) {
 TEST_F(BitmapSchreiben, ZuGrossFuerDieGrenze) {
     std::optional<QString> grund;
     {
-        ASSERT_EQ(m_zugang.pruefenMitFrist(ort()).art, dateisystem::Pruefung::offen);
+        ASSERT_EQ(m_zugang.auflisten(ort()).art, dateizugang::Auflistung::offen);
         const Groessengrenze grenze(m_zugang.helferKennung(), 1024);
         ASSERT_TRUE(grenze.gesetzt());
         grund = schreiben(m_bild, ort("Bild.BMP"));

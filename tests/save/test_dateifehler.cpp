@@ -9,8 +9,8 @@
 
 namespace {
 
-using dateisystem::Speicherung;
-using dateisystem::Ursache;
+using dateizugang::Speicherung;
+using dateizugang::Ursache;
 using protokoll::Grund;
 
 struct Wortlaut {

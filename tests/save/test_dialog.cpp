@@ -38,7 +38,7 @@ void PrintTo(const Platz& p, std::ostream* os) { *os << p.name; }
 // A dialog on a choice of its own, as each opening gets.
 class SpeicherDialog : public ::testing::Test {
 protected:
-    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
     Dateiwahl m_wahl;
     dlg_Dialog1 m_d{m_wahl, m_zugang};
 };
@@ -223,7 +223,7 @@ protected:
     int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
 
     QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     dlg_Dialog1 m_d{m_wahl, m_zugang};
 };
@@ -367,7 +367,7 @@ TEST_F(DialogListen, AbbrechenMerktDieWahlAuch) {
 
 class Laufwerke : public ::testing::Test {
 protected:
-    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
     LaufwerkListe m_liste{m_zugang.laufwerkWurzeln()};
 };
 
@@ -392,7 +392,7 @@ protected:
         m_d->dateiwahlHerstellen();
     }
     QTemporaryDir m_tmp;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
 };
@@ -422,12 +422,12 @@ TEST(EntfernterArbeitsort, DialogStartetImNaechstenOrdnerDarueber) {
             const QString weg = tmp.path() + QStringLiteral("/a/b");
             if (!QDir().mkpath(weg) || ::chdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(2);
             if (::rmdir(QFile::encodeName(weg).constData()) != 0) std::_Exit(3);
-            dateisystem::Umgebung u = dateisystem::Umgebung::desProzesses();
+            dateizugang::Umgebung u = dateizugang::Umgebung::desProzesses();
             const bool ortGemerkt = u.startOrt == weg;
             u.helfer = hilfe::umgebung(u.startOrt).helfer;
             bool richtig = false;
             {
-                dateisystem::Zugang zugang(u);
+                dateizugang::Zugang zugang(u);
                 Dateiwahl wahl;
                 dlg_Dialog1 d(wahl, zugang);
                 d.dateiwahlHerstellen();

@@ -18,7 +18,7 @@
 #include <ostream>
 
 #include "save/dateiliste.h"
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
@@ -43,7 +43,7 @@ void PrintTo(const TabellenFall& f, std::ostream* os) { *os << f.name; }
 class MountTabelle : public ::testing::TestWithParam<TabellenFall> {};
 
 TEST_P(MountTabelle, LiefertDieLaufwerke) {
-    EXPECT_EQ(dateisystem::laufwerkeAusTabelle(QByteArray(GetParam().tabelle),
+    EXPECT_EQ(dateizugang::laufwerkeAusTabelle(QByteArray(GetParam().tabelle),
                                                GetParam().immerZeigen),
               GetParam().wurzeln);
 }
@@ -201,7 +201,7 @@ protected:
     // Below /tmp, so that the drives sort as written here.
     QTemporaryDir m_tmp{QStringLiteral("/tmp/varnoth-XXXXXX")};
     QTemporaryFile m_tabelle;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;
@@ -367,7 +367,7 @@ protected:
         m_zugang.tabelle = m_tabelle.fileName();
     }
     QTemporaryFile m_tabelle;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};
     Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
 };

@@ -92,7 +92,7 @@ protected:
     hilfe::Meldungen m_meldungen;
     QTemporaryDir m_tmp;
     std::string m_roh;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     std::optional<dlg_Dialog1> m_d;
     QImage m_bild{8, 8, QImage::Format_RGB32};
@@ -107,7 +107,7 @@ TEST_F(Latin1Namen, DateiWirdGezeigtUndGenauUeberschrieben) {
     EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/" + gruesseGezeigt);
 
     const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
-    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, dateizugang::Speicherung::gespeichert) << s.grund.toStdString();
     // The very file was replaced; no second one with a garbled name.
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma}));
     EXPECT_EQ(rohLesen(m_roh + "/" + gruesse).substr(0, 2), "BM");
@@ -133,7 +133,7 @@ TEST_F(Latin1Namen, OrdnerOeffnetSichUndDasBildLandetDarin) {
 
     m_d->txt_Datei->setText(QStringLiteral("Bild"));
     const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
-    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, dateizugang::Speicherung::gespeichert) << s.grund.toStdString();
     EXPECT_EQ(rohInhalt(m_roh + "/" + oma), std::set<std::string>{"Bild.BMP"});
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma}));
 }
@@ -153,7 +153,7 @@ TEST_F(Latin1Namen, ZeilenumbruchImNamenIstEinEintrag) {
     hilfe::klicken(m_d->txt_File1, zeile);
     EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/" + gezeigt);
     const Bildspeicherung s = bitmapSchreiben(m_zugang, m_bild, m_d->gezeigterPfad());
-    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, dateizugang::Speicherung::gespeichert) << s.grund.toStdString();
     EXPECT_EQ(rohInhalt(m_roh), (std::set<std::string>{gruesse, oma, umbruch}));
     EXPECT_EQ(rohLesen(m_roh + "/" + umbruch).substr(0, 2), "BM");
 }

@@ -64,7 +64,7 @@ protected:
     hilfe::Meldungen m_meldungen;
     QTemporaryDir m_tmp, m_draussen;
     QTemporaryFile m_tabelle;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;
@@ -153,7 +153,7 @@ protected:
 
     QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
-    dateisystem::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     hilfe::Haenger m_haenger{m_zugang};
     std::optional<dlg_Dialog1> m_d;

@@ -63,9 +63,9 @@ TEST_F(Hochaufloesend, GespeicherteDateiHatDieGeraetepixel) {
     QTemporaryDir ordner;
     ASSERT_TRUE(ordner.isValid());
     const QString datei = ordner.filePath(QStringLiteral("bild.bmp"));
-    dateisystem::Zugang zugang(hilfe::umgebung(ordner.path()));
+    dateizugang::Zugang zugang(hilfe::umgebung(ordner.path()));
     const Bildspeicherung s = bitmapSchreiben(zugang, leinwand.bild(), datei);
-    ASSERT_EQ(s.art, dateisystem::Speicherung::gespeichert) << s.grund.toStdString();
+    ASSERT_EQ(s.art, dateizugang::Speicherung::gespeichert) << s.grund.toStdString();
     const QImage gelesen(datei);
     EXPECT_EQ(gelesen.size(), QSize(400, 300));
     EXPECT_EQ(gelesen.pixel(20, 41), qRgb(10, 20, 30));

@@ -11,7 +11,7 @@
 #include "mainwindow/zorbel2.h"
 #include "tests/window/programm.h"
 #include "save/dateiliste.h"
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
 #include "save/laufwerkliste.h"
@@ -71,7 +71,7 @@ TEST_F(Gemerkt, ErsteOeffnungImArbeitsverzeichnisModalUeberDemHauptfenster) {
     EXPECT_TRUE(eltern);
     EXPECT_EQ(g.verzeichnis, ort());
     EXPECT_EQ(g.laufwerk,
-              dateisystem::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln()));
+              dateizugang::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln()));
     EXPECT_EQ(g.index, -1);
     EXPECT_EQ(g.datei, QStringLiteral("Unbekannt"));
     EXPECT_EQ(g.pfad, ort("Unbekannt.BMP"));
@@ -137,7 +137,7 @@ TEST_F(Gemerkt, VerschwundenerOrtFaelltAufDenNaechstenVorhandenenElternteil) {
     };
     hilfe::anlegen(ort(), {"bleibt/"});
     const QString wurzel =
-        dateisystem::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln());
+        dateizugang::laufwerkVon(ort(), programm.zugang.laufwerkWurzeln());
     const Fall faelle[] = {
         {"Verzeichnis weg", wurzel, ort("bleibt/weg/tiefer"), ort("bleibt")},
         {"Laufwerk ausgehaengt", ort("platte"), ort("platte/bilder"), ort()},

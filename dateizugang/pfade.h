@@ -4,7 +4,7 @@
 
 // Paths as the save dialog's lists use them: text only, nothing here
 // touches the file system.
-namespace dateisystem {
+namespace dateizugang {
 
 // p cleaned and made absolute against basis (itself absolute). The result
 // always starts with "/", whatever p is, so every walk up it ends at "/".
@@ -22,4 +22,4 @@ QString darin(const QString& p, const QString& name);
 // The drive of p: the longest of the roots that p lies under ("/" at worst).
 QString laufwerkVon(const QString& p, const QStringList& wurzeln);
 
-}  // namespace dateisystem
+}  // namespace dateizugang

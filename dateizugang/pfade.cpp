@@ -1,8 +1,8 @@
-#include "dateizugang/dateisystem.h"
+#include "dateizugang/pfade.h"
 
 #include <QDir>
 
-namespace dateisystem {
+namespace dateizugang {
 
 QString absolut(const QString& p, const QString& basis) {
     QString voll = p.startsWith(QLatin1Char('/')) ? p : darin(basis, p);
@@ -37,4 +37,4 @@ QString laufwerkVon(const QString& p, const QStringList& wurzeln) {
     return bestes;
 }
 
-}  // namespace dateisystem
+}  // namespace dateizugang
