@@ -2,7 +2,13 @@
 # Checks the Debian package: the AppStream metainfo validates, the .deb holds
 # binary, menu entry, icon, metainfo, manual page and copyright, Depends names
 # the Qt 6 libraries, the binary is stripped and has no RPATH, and lintian
-# reports no error. Usage: paket_pruefen.sh [DEB]  (without DEB: ./package.sh builds it)
+# reports no error. Usage: paket_pruefen.sh [DEB]
+# Without DEB it builds the package itself, twice, and fails unless both give
+# the same bytes: from two copies of the working tree (uncommitted and new,
+# not ignored files included) in folders of other names, one built inside its
+# tree (build/paket), one outside, one after the other, with umask 022 and
+# 077, the C locale and German, UTC and Berlin time, both with the last
+# commit's SOURCE_DATE_EPOCH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,19 +16,60 @@ metainfo=dist/de.varnoth.Varnoth.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || {
     echo "paket: $metainfo ist kein gueltiges AppStream" >&2; exit 1; }
 
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+baum="$tmp/baum"
+mkdir "$baum"
+
+# Runs a package.sh, the rest of the arguments before it being its
+# surroundings (env ...); prints the path of the .deb it made.
+bauen() {
+    local log="$tmp/bau.log"
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "paket: package.sh ist fehlgeschlagen" >&2; return 1; }
+    tail -n 1 "$log"
+}
+
+zweites=""
 if [ $# -ge 1 ]; then
     deb="$1"
 else
-    log="$(mktemp)"
-    ./package.sh >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; echo "paket: package.sh ist fehlgeschlagen" >&2; exit 1; }
-    deb="$(tail -n 1 "$log")"
-    rm -f "$log"
+    # The sources as they are now, copied once, so that edits made while the
+    # builds run reach neither of them.
+    git rev-parse --git-dir >/dev/null 2>&1 || {
+        echo "paket: kein git-Arbeitsbaum; bitte ein fertiges Paket angeben: $0 DEB" >&2; exit 1; }
+    : "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
+    export SOURCE_DATE_EPOCH
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' datei; do
+            if [ -e "$datei" ] || [ -L "$datei" ]; then printf '%s\0' "$datei"; fi
+        done | tar --null -T - -cf "$tmp/quellen.tar"
+    # A German locale made here when the system has none (package locales).
+    deutsch=(LANG=C LC_ALL=C)
+    if locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+        deutsch=(LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
+    elif [ -f /usr/share/i18n/locales/de_DE ] && mkdir "$tmp/locale" &&
+         localedef -i de_DE -f UTF-8 "$tmp/locale/de_DE.UTF-8" >/dev/null 2>&1; then
+        deutsch=(LOCPATH="$tmp/locale" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8)
+    fi
+    # One: in a folder named varnoth, built in its own build/paket, the
+    # sources with the working tree's file times.
+    mkdir -p "$tmp/eins/varnoth"
+    tar -xf "$tmp/quellen.tar" -C "$tmp/eins/varnoth"
+    deb="$(umask 022; bauen env -u LC_ALL LANG=C.UTF-8 TZ=UTC "$tmp/eins/varnoth/package.sh")"
+    # Two: another folder name, built outside the tree, the sources with the
+    # time of the copy, umask 077, German.
+    deb2="$(
+        umask 077
+        mkdir -p "$tmp/zwei/ein-anderer-quellbaum" &&
+        tar -xmf "$tmp/quellen.tar" -C "$tmp/zwei/ein-anderer-quellbaum" &&
+        bauen env "${deutsch[@]}" TZ=Europe/Berlin \
+            "$tmp/zwei/ein-anderer-quellbaum/package.sh" "$tmp/zwei/woanders/gebaut")"
+    echo "paket: zweimal gebaut, das zweite Mal mit ${deutsch[*]: -1}"
+    zweites="$deb2"
 fi
 [ -f "$deb" ] || { echo "paket: $deb gibt es nicht" >&2; exit 1; }
 echo "paket: pruefe $deb"
 
-baum="$(mktemp -d)"
-trap 'rm -rf "$baum"' EXIT
 dpkg-deb -x "$deb" "$baum"
 
 fehler=0
@@ -87,6 +134,11 @@ if ! lintian --fail-on error "$deb" 2>&1 | { grep -v 'running with root privileg
     fehlt "lintian meldet Fehler"
 else
     cat "$lintian_log"
+fi
+
+# The same sources give the same bytes.
+if [ -n "$zweites" ]; then
+    ./scripts/paket_vergleichen.sh "$deb" "$zweites" || fehlt "zwei Bauten derselben Quellen geben verschiedene Pakete"
 fi
 
 [ "$fehler" -eq 0 ] && echo "paket: $(basename "$deb") in Ordnung (Depends: $depends)"

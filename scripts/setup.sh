@@ -9,7 +9,8 @@ if [ "${1:-}" = "--test" ]; then
   PKGS+=(libgtest-dev libbenchmark-dev
          xvfb xdotool openbox x11-apps x11-utils weston
          clang libclang-rt-14-dev
-         desktop-file-utils dpkg-dev file lintian appstream)
+         desktop-file-utils dpkg-dev file lintian appstream diffoscope-minimal locales
+         acl)
 fi
 missing=()
 for p in "${PKGS[@]}"; do
