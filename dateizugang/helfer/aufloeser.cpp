@@ -27,14 +27,33 @@ std::vector<std::string> namenVon(const std::string& p) {
 
 }  // namespace
 
-bool Aufloeser::beruehren(const std::string& p) {
+Aufloeser::Ordner Aufloeser::ordnerVon(const struct stat& s) {
+    return {true, (s.st_mode & S_ISVTX) != 0 && (s.st_mode & S_IWOTH) != 0, s.st_uid};
+}
+
+bool Aufloeser::beruehren(Schritt schritt, const std::string& p) {
     if (m_aus.weg()) return false;
     if (m_vorBeruehren) {
         // The hook may hang: what is said so far goes first.
         if (!m_aus.abgeben()) return false;
-        m_vorBeruehren(p);
+        m_vorBeruehren(schritt, p);
     }
     return true;
+}
+
+bool Aufloeser::folgbar(const std::string& ordner, const struct stat& link) {
+    if (link.st_uid == ::geteuid()) return true;
+    const auto it = m_bekannt.find(ordner);
+    Ordner o = it != m_bekannt.end() ? it->second : Ordner{};
+    if (!o.gelesen) {
+        // The root is known unread; any other directory walked through
+        // answers from what its step saw.
+        struct stat s {};
+        if (::lstat(ordner.c_str(), &s) != 0) return false;
+        o = ordnerVon(s);
+        if (it != m_bekannt.end()) it->second = o;
+    }
+    return !o.klebrigOffen || link.st_uid == o.eigentuemer;
 }
 
 bool Aufloeser::ankuendigen(const std::string& p) {
@@ -56,7 +75,7 @@ void Aufloeser::anfangen(const std::vector<std::string>& meiden, const std::vect
     m_meiden = meiden;
     m_einhaengepunkte = {einhaengepunkte.begin(), einhaengepunkte.end()};
     m_bekannt.clear();
-    m_bekannt.insert("/");
+    m_bekannt.emplace("/", Ordner{});
 }
 
 Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
@@ -83,7 +102,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             weg = naechster;
             continue;
         }
-        if (!beruehren(naechster)) {
+        if (!beruehren(rest.empty() ? Schritt::ziel : Schritt::weg, naechster)) {
             a.pfad = naechster;
             a.fehler = EPIPE;
             return a;
@@ -97,9 +116,16 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             a.fehlt = da ? 0 : errno;
             a.art = s;
             gesehen = true;
-            if (S_ISDIR(s.st_mode)) m_bekannt.insert(naechster);
+            if (S_ISDIR(s.st_mode))
+                m_bekannt[naechster] = ordnerVon(s);
             weg = naechster;
             continue;
+        }
+        if (!folgbar(weg, s)) {
+            a.pfad = naechster;
+            a.fremderLink = naechster;
+            a.fehler = EACCES;
+            return a;
         }
         if (++links > 40) {
             a.pfad = naechster;
@@ -139,7 +165,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
         if (m_bekannt.count(weg)) {
             s.st_mode = S_IFDIR;
             a.da = true;
-        } else if (!beruehren(weg)) {
+        } else if (!beruehren(Schritt::ziel, weg)) {
             a.fehler = EPIPE;
             return a;
         } else {

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -9,42 +11,72 @@
 
 namespace helfer {
 
+// What the helper is about to do when it touches a path (tests hang, die or
+// change the file system at a step named so).
+enum class Schritt : std::uint8_t {
+    weg,            // a name on the way to the path resolved
+    ziel,           // the last name of the path resolved (or of a link on the way there)
+    zwischendatei,  // the temporary file is made
+    teil,           // a part of the picture goes to the medium
+    schliessen,     // the temporary file is closed (a share writes back now)
+    pruefen,        // the target is looked at again before the new file takes its place
+    sperren,        // a try to lock the file against other writers
+    umbenennen,     // the new file takes the target's place
+    anOrt,          // the file itself is opened to be written into
+    entfernen,      // a temporary file a lost helper left is removed
+};
+
 // Follows a path step by step, each link to where it leads. A step into
 // one of the places the request names to avoid is not taken; before a link
 // leads onto a mount point or into a directory this request has not
 // reached yet, the place it leads to is announced (Beruehrt), so the
 // program knows which mount a request hangs in.
+//
+// A link in a folder that is sticky and that everyone may write is followed
+// only when it is this process's own or the folder owner's, as the kernel's
+// protected_symlinks rule has it (whatever the machine's setting): someone
+// else's link in /tmp must not lead a save onto the user's files.
 class Aufloeser {
 public:
     struct Ergebnis {
         std::string pfad;   // with every link followed, as far as it exists
         std::string meide;  // not empty: the place to avoid it leads into
-        int fehler = 0;     // errno of a step that failed (ELOOP, EPIPE)
+        std::string fremderLink;  // not empty: the link not followed (see above); fehler is EACCES
+        int fehler = 0;     // errno of a step that failed (ELOOP, EPIPE, EACCES)
         bool da = false;    // pfad exists; art is what lstat says of it
         int fehlt = 0;      // why not, where lstat said (errno)
         struct stat art {};
     };
+    using Beruehren = std::function<void(Schritt, const std::string&)>;
 
     // vorBeruehren runs before each step touches a path (tests hang there).
-    Aufloeser(Ausgang& aus, std::function<void(const std::string&)> vorBeruehren)
-        : m_aus(aus), m_vorBeruehren(std::move(vorBeruehren)) {}
+    Aufloeser(Ausgang& aus, Beruehren vorBeruehren) : m_aus(aus), m_vorBeruehren(std::move(vorBeruehren)) {}
 
     // A new request: its places to avoid and the program's mount points.
     void anfangen(const std::vector<std::string>& meiden, const std::vector<std::string>& einhaengepunkte = {});
     Ergebnis aufloesen(const std::string& p);
 
-    // Before a step touches p; false once the program has gone.
-    bool beruehren(const std::string& p);
+    // Before step touches p; false once the program has gone.
+    bool beruehren(Schritt schritt, const std::string& p);
     // The program hears of p at once (a step that may hang follows).
     bool ankuendigen(const std::string& p);
 
 private:
+    // A directory reached in this request, as far as the link rule asks.
+    struct Ordner {
+        bool gelesen = false;  // the two below are known
+        bool klebrigOffen = false;  // sticky, and everyone may write it
+        uid_t eigentuemer = 0;
+    };
+    static Ordner ordnerVon(const struct stat& s);
     bool meidet(const std::string& p, std::string& ort) const;
+    // Whether the link (lstat link) in the directory ordner may be followed.
+    bool folgbar(const std::string& ordner, const struct stat& link);
 
     Ausgang& m_aus;
-    std::function<void(const std::string&)> m_vorBeruehren;
+    Beruehren m_vorBeruehren;
     std::vector<std::string> m_meiden;
-    std::unordered_set<std::string> m_bekannt;  // directories reached in this request
+    std::unordered_map<std::string, Ordner> m_bekannt;  // directories reached in this request
     std::unordered_set<std::string> m_einhaengepunkte;
 };
 

@@ -79,9 +79,14 @@ void Haenger::anlegenBeiBeruehrung(const QString& ort, const QString& datei) {
               QIODevice::Append);
 }
 
-void Haenger::sterbenBeim(const QString& teil, int n) {
-    schreiben(m_steuer.filePath("sterbenBeim"), QFile::encodeName(teil) + ' ' + QByteArray::number(n) + '\n',
+void Haenger::sterbenBei(const QString& schritt, int n) {
+    schreiben(m_steuer.filePath("sterbenBei"), schritt.toUtf8() + ' ' + QByteArray::number(n) + '\n',
               QIODevice::Append);
+}
+
+void Haenger::ersetzenBei(const QString& schritt, const QString& pfad, const QString& art) {
+    schreiben(m_steuer.filePath("ersetzen"),
+              schritt.toUtf8() + ' ' + art.toUtf8() + ' ' + QFile::encodeName(pfad) + '\n', QIODevice::Append);
 }
 
 void Haenger::fremdeKennung() { schreiben(m_steuer.filePath("kennung"), "0.0.0-fremd", QIODevice::Truncate); }
@@ -102,7 +107,32 @@ QStringList Haenger::zeilen() const {
     return z;
 }
 
-int Haenger::aufrufe(const QString& pfad) const { return static_cast<int>(zeilen().count(pfad)); }
+namespace {
+// A touch's line: "<step> <path>"; "start" and "verlassen <path>" are none.
+bool beruehrung(const QString& zeile, QString& schritt, QString& pfad) {
+    const qsizetype leer = zeile.indexOf(QLatin1Char(' '));
+    if (leer < 0 || zeile.startsWith(QLatin1String("verlassen "))) return false;
+    schritt = zeile.left(leer);
+    pfad = zeile.mid(leer + 1);
+    return true;
+}
+}  // namespace
+
+int Haenger::aufrufe(const QString& pfad) const {
+    int n = 0;
+    QString s, p;
+    for (const QString& z : zeilen()) n += beruehrung(z, s, p) && p == pfad ? 1 : 0;
+    return n;
+}
+
+int Haenger::schritte(const QString& schritt) const {
+    int n = 0;
+    QString s, p;
+    for (const QString& z : zeilen()) n += beruehrung(z, s, p) && s == schritt ? 1 : 0;
+    return n;
+}
+
+std::string Haenger::protokoll() const { return zeilen().join(QLatin1Char('\n')).toStdString(); }
 
 int Haenger::starts() const { return static_cast<int>(zeilen().count(QStringLiteral("start"))); }
 

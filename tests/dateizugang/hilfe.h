@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 #include <sys/types.h>
 
 #include "dateizugang/umgebung.h"
@@ -37,7 +38,9 @@ QString testhelfer();
 // own: a touch of a path at or below a place given to haengen does not come
 // back until freigeben (at the latest when the Haenger goes), one below a
 // place given to sterben ends the helper, and langsam makes each touch take
-// its time. Every touch of every helper started so is counted by path.
+// its time. Every touch of every helper started so is counted by path and
+// by step (helfer::Schritt, named as in testhelfer.cpp: "ziel", "teil",
+// "umbenennen", ...).
 class Haenger {
 public:
     explicit Haenger(dateizugang::Zugang& zugang);
@@ -55,14 +58,21 @@ public:
     void zwischendateiHaengen();
     // Touching a path at or below ort creates the empty file datei.
     void anlegenBeiBeruehrung(const QString& ort, const QString& datei);
-    // The n-th touch of a path that holds teil ends the helper.
-    void sterbenBeim(const QString& teil, int n);
+    // The n-th touch at the step schritt ends the helper.
+    void sterbenBei(const QString& schritt, int n = 1);
+    // At each touch at the step schritt, what is at pfad goes and art takes
+    // its place: "datei" (an empty file), "fifo", "link" (to /dev/null) or
+    // "weg" (nothing).
+    void ersetzenBei(const QString& schritt, const QString& pfad, const QString& art);
     // Helpers started from now on are of another build.
     void fremdeKennung();
     // Helpers started from now on (by root) run as the user uid.
     void alsNutzer(uid_t uid);
     void freigeben();
     int aufrufe(const QString& pfad) const;
+    int schritte(const QString& schritt) const;
+    // The log of every touch, for a failure's message.
+    std::string protokoll() const;
     // Helpers started, and those told to let go while they hung.
     int starts() const;
     int verlassene() const;

@@ -280,8 +280,8 @@ TEST_F(AlsNutzer, FremdeDateiBehaeltIhrenEigentuemer) {
 
 struct Tod {
     const char* name;
-    const char* teil;  // in the path touched
-    int mal;           // at its n-th touch
+    const char* schritt;  // the step (helfer::Schritt) the helper dies at
+    int mal;              // at its n-th touch
 };
 void PrintTo(const Tod& t, std::ostream* os) { *os << t.name; }
 
@@ -292,12 +292,12 @@ protected:
 
 TEST_P(HelferStirbt, NichtsBleibtLiegenUndDasBildIstNichtGespeichert) {
     hilfe::anlegen(ort(), {"sub/", "sub/Bild.bmp"});
-    m_haenger.sterbenBeim(QString::fromUtf8(GetParam().teil), GetParam().mal);
+    m_haenger.sterbenBei(QString::fromUtf8(GetParam().schritt), GetParam().mal);
     // Three parts of a mebibyte and a bit.
     const QByteArray neu(3 * 1024 * 1024 + 5, 'q');
     const Speicherung s = hilfe::schreiben(m_zugang, ort("sub/Bild.bmp"), neu);
-    EXPECT_EQ(s.art, Speicherung::fehler);
-    EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferEnde);
+    EXPECT_EQ(s.art, Speicherung::fehler) << m_haenger.protokoll();
+    EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferEnde) << m_haenger.protokoll();
     EXPECT_TRUE(QTest::qWaitFor([&] { return zwischendateien(ort("sub")).isEmpty(); }, 5000))
         << zwischendateien(ort("sub")).join(' ').toStdString();
     EXPECT_EQ(lesen(ort("sub/Bild.bmp")), QByteArray("sub/Bild.bmp"));
@@ -307,10 +307,9 @@ TEST_P(HelferStirbt, NichtsBleibtLiegenUndDasBildIstNichtGespeichert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Schritte, HelferStirbt,
-    ::testing::Values(Tod{"beim Ziel", "sub/Bild.bmp", 1}, Tod{"vor der Zwischendatei", "/.varnoth-", 1},
-                      Tod{"nach dem ersten Teil", "/.varnoth-", 3},
-                      Tod{"vor dem Schliessen", "/.varnoth-", 6},
-                      Tod{"beim Umbenennen", "sub/Bild.bmp", 2}),
+    ::testing::Values(Tod{"beim Ziel", "ziel", 1}, Tod{"vor der Zwischendatei", "zwischendatei", 1},
+                      Tod{"nach dem ersten Teil", "teil", 2}, Tod{"vor dem Schliessen", "schliessen", 1},
+                      Tod{"beim Umbenennen", "umbenennen", 1}),
     tabelle::NachName{});
 
 // --- Starting the helper ---------------------------------------------------------------------

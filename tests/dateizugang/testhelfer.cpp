@@ -1,8 +1,9 @@
 // The file helper as tests need it: the real one, but a touch of a path can
-// hang (until released), take its time, or end the process, as the files of
-// a control folder say. Every touch is logged there. The folder is given
-// with --steuer, or is "steuer" beside this program (when it stands in for
-// the installed helper of a copied program).
+// hang (until released), take its time, end the process, or change what is
+// at a path, as the files of a control folder say. Every touch is logged
+// there as "<step> <path>". The folder is given with --steuer, or is
+// "steuer" beside this program (when it stands in for the installed helper
+// of a copied program).
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,16 +11,39 @@
 #include <fstream>
 #include <grp.h>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include "dateizugang/helfer/aufloeser.h"
 #include "dateizugang/helfer/dienst.h"
 #include "dateizugang/helfer/protokoll.h"
 #include "dateizugang/helfer/start.h"
 
 namespace {
+
+using helfer::Schritt;
+
+// A step as the control files and the log name it.
+const char* name(Schritt s) {
+    switch (s) {
+    case Schritt::weg: return "weg";
+    case Schritt::ziel: return "ziel";
+    case Schritt::zwischendatei: return "zwischendatei";
+    case Schritt::teil: return "teil";
+    case Schritt::schliessen: return "schliessen";
+    case Schritt::pruefen: return "pruefen";
+    case Schritt::sperren: return "sperren";
+    case Schritt::umbenennen: return "umbenennen";
+    case Schritt::anOrt: return "anOrt";
+    case Schritt::entfernen: return "entfernen";
+    }
+    return "?";
+}
 
 bool gibt(const std::string& pfad) {
     struct stat s {};
@@ -39,6 +63,20 @@ void protokollieren(const std::string& steuer, const std::string& zeile) {
     std::ofstream(steuer + "/aufrufe", std::ios::app) << zeile << '\n';
 }
 
+// The touches logged so far, as step and path ("start" and "verlassen"
+// lines are none).
+std::vector<std::pair<std::string, std::string>> beruehrungen(const std::string& steuer) {
+    std::vector<std::pair<std::string, std::string>> b;
+    std::ifstream log(steuer + "/aufrufe");
+    std::string zeile;
+    while (std::getline(log, zeile)) {
+        const std::size_t leer = zeile.find(' ');
+        if (leer == std::string::npos || zeile.rfind("verlassen ", 0) == 0) continue;
+        b.emplace_back(zeile.substr(0, leer), zeile.substr(leer + 1));
+    }
+    return b;
+}
+
 // The program has let go when its end of the input has closed.
 bool verlassen() {
     pollfd p{0, POLLIN, 0};
@@ -53,32 +91,49 @@ bool zweitesMal(const std::string& steuer, const std::string& p) {
     bool genannt = false;
     while (std::getline(namen, ort)) genannt = genannt || ort == p;
     if (!genannt) return false;
-    std::ifstream log(steuer + "/aufrufe");
     int mal = 0;
-    while (std::getline(log, ort)) mal += ort == p;
+    for (const auto& [schritt, pfad] : beruehrungen(steuer)) mal += pfad == p;
     return mal >= 2;
 }
 
-// The n-th touch of a path holding teil, for each line "teil n" of the
-// file sterbenBeim (the log already holds this touch).
-bool sterbenBeim(const std::string& steuer, const std::string& p) {
-    std::ifstream regeln(steuer + "/sterbenBeim");
-    std::string teil;
-    int n = 0;
-    while (regeln >> teil >> n) {
-        if (p.find(teil) == std::string::npos) continue;
-        std::ifstream log(steuer + "/aufrufe");
-        std::string zeile;
+// This is the n-th touch at the step schritt, for a line "schritt [n]" (n
+// 1 when left out) of the file sterbenBei (the log already holds it).
+bool sterbenBei(const std::string& steuer, Schritt schritt) {
+    std::ifstream regeln(steuer + "/sterbenBei");
+    std::string zeile;
+    while (std::getline(regeln, zeile)) {
+        std::istringstream felder(zeile);
+        std::string wann;
+        int n = 1;
+        if (!(felder >> wann) || wann != name(schritt)) continue;
+        felder >> n;
         int mal = 0;
-        while (std::getline(log, zeile)) mal += zeile.find(teil) != std::string::npos && zeile.rfind("verlassen ", 0) != 0;
+        for (const auto& b : beruehrungen(steuer)) mal += b.first == wann;
         if (mal == n) return true;
     }
     return false;
 }
 
-void beruehren(const std::string& steuer, const std::string& p) {
-    protokollieren(steuer, p);
-    if (sterbenBeim(steuer, p)) std::_Exit(3);
+// For each line "schritt art pfad" of the file ersetzen whose step this is,
+// what is at pfad goes and art takes its place: "datei" (an empty file),
+// "fifo", "link" (to /dev/null) or "weg" (nothing), as another program may
+// do while the helper writes.
+void ersetzen(const std::string& steuer, Schritt schritt) {
+    std::ifstream regeln(steuer + "/ersetzen");
+    std::string wann, art, pfad;
+    while (regeln >> wann >> art && std::getline(regeln >> std::ws, pfad)) {
+        if (wann != name(schritt)) continue;
+        ::unlink(pfad.c_str());
+        if (art == "datei") ::close(::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+        else if (art == "fifo") ::mkfifo(pfad.c_str(), 0644);
+        else if (art == "link" && ::symlink("/dev/null", pfad.c_str()) != 0) std::_Exit(5);
+    }
+}
+
+void beruehren(const std::string& steuer, Schritt schritt, const std::string& p) {
+    protokollieren(steuer, std::string(name(schritt)) + ' ' + p);
+    if (sterbenBei(steuer, schritt)) std::_Exit(3);
+    ersetzen(steuer, schritt);
     std::ifstream langsam(steuer + "/langsam");
     int ms = 0;
     if (langsam >> ms && ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -125,6 +180,6 @@ int main(int argc, char** argv) {
     // A helper of another build, when the control folder says so.
     std::string kennung(protokoll::baukennung());
     std::ifstream(steuer + "/kennung") >> kennung;
-    helfer::Dienst(0, 1, [&steuer](const std::string& p) { beruehren(steuer, p); }, kennung).laufen();
+    helfer::Dienst(0, 1, [&steuer](Schritt s, const std::string& p) { beruehren(steuer, s, p); }, kennung).laufen();
     return 0;
 }
