@@ -1,7 +1,5 @@
 #include "dateizugang/ehemalige.h"
 
-#include <sys/wait.h>
-
 #include "dateizugang/pfade.h"
 #include "dateizugang/helferprozess.h"
 #include "dateizugang/namen.h"
@@ -36,9 +34,7 @@ void Ehemalige::loslassen(std::unique_ptr<Helferprozess> h, const QString& ort) 
 
 void Ehemalige::sammeln() {
     // Never waits: one still busy in a mount that hangs is asked again later.
-    std::erase_if(m_liste, [](const std::unique_ptr<Ehemalig>& e) {
-        return ::waitpid(e->helfer->kennung(), nullptr, WNOHANG) != 0;
-    });
+    std::erase_if(m_liste, [](const std::unique_ptr<Ehemalig>& e) { return e->helfer->einsammeln(); });
     if (m_liste.empty()) m_sammler.stop();
 }
 

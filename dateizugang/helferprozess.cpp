@@ -25,42 +25,53 @@ void zu(int& fd) {
 
 }  // namespace
 
-std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl, int& fehler) {
+std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl, int programm, int& fehler) {
     fehler = 0;
     if (befehl.isEmpty()) {
         fehler = ENOENT;
         return nullptr;
     }
-    // The way in is a socket, so that a write to a helper that has gone
-    // fails (MSG_NOSIGNAL) instead of ending the program with SIGPIPE, and
-    // the picture's memory file can go along.
-    int hin[2], her[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hin) != 0) {
-        fehler = errno;
-    } else if (::pipe2(her, O_CLOEXEC) != 0) {
-        fehler = errno;
-        ::close(hin[0]);
-        ::close(hin[1]);
-    }
     std::vector<QByteArray> teile;
     for (const QString& t : befehl) teile.push_back(namen::zuBytes(t));
-    if (fehler != 0) {
+    const auto nichtGestartet = [&teile](int e) {
         std::fprintf(stderr, "varnoth: Datei-Helfer %s nicht gestartet: %s\n", teile[0].constData(),
-                     std::strerror(fehler));
+                     std::strerror(e));
+    };
+    // The way in is a socket, so that a write to a helper that has gone
+    // fails (MSG_NOSIGNAL) instead of ending the program with SIGPIPE, and
+    // the picture's memory file can go along. Its standard error is a pipe
+    // of the program's: a helper left behind never holds a terminal or a
+    // caller's pipe open.
+    int hin[2] = {-1, -1}, her[2] = {-1, -1}, fehlerweg[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hin) != 0 || ::pipe2(her, O_CLOEXEC) != 0 ||
+        ::pipe2(fehlerweg, O_CLOEXEC) != 0) {
+        fehler = errno;
+        for (int* fd : {&hin[0], &hin[1], &her[0], &her[1], &fehlerweg[0], &fehlerweg[1]}) zu(*fd);
+        nichtGestartet(fehler);
         return nullptr;
     }
     std::vector<char*> argv;
     for (QByteArray& t : teile) argv.push_back(t.data());
     argv.push_back(nullptr);
 
-    // The helper gets the two pipes and nothing else of the program's: no
-    // display connection, no terminal output a caller may be waiting on.
+    // The helper gets its three ways and nothing else of the program's: no
+    // display connection, no terminal.
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
     posix_spawn_file_actions_adddup2(&aktionen, hin[0], 0);
     posix_spawn_file_actions_adddup2(&aktionen, her[1], 1);
-    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
+    posix_spawn_file_actions_adddup2(&aktionen, fehlerweg[1], 2);
+    // The executable opened at the program's start, as descriptor 3 of the
+    // new process, which the kernel runs by its /proc name; the helper
+    // closes it first thing.
+    const char* pfad = argv[0];
+    if (programm >= 0) {
+        posix_spawn_file_actions_adddup2(&aktionen, programm, 3);
+        posix_spawn_file_actions_addclosefrom_np(&aktionen, 4);
+        pfad = "/proc/self/fd/3";
+    } else {
+        posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
+    }
     // A process group of its own: Ctrl+C in the terminal ends the program,
     // which lets the helper go; it does not kill the helper mid-write. No
     // signal blocked, none ignored (the program ignores SIGPIPE), whatever
@@ -75,38 +86,101 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
     posix_spawnattr_setflags(&merkmale, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&merkmale, 0);
     pid_t kennung = -1;
-    const int r = ::posix_spawn(&kennung, argv[0], &aktionen, &merkmale, argv.data(), environ);
+    const int r = ::posix_spawn(&kennung, pfad, &aktionen, &merkmale, argv.data(), environ);
     posix_spawnattr_destroy(&merkmale);
     posix_spawn_file_actions_destroy(&aktionen);
-    ::close(hin[0]);
-    ::close(her[1]);
+    zu(hin[0]);
+    zu(her[1]);
+    zu(fehlerweg[1]);
     if (r != 0) {
-        ::close(hin[1]);
-        ::close(her[0]);
+        zu(hin[1]);
+        zu(her[0]);
+        zu(fehlerweg[0]);
         fehler = r;
-        std::fprintf(stderr, "varnoth: Datei-Helfer %s nicht gestartet: %s\n", argv[0], std::strerror(r));
+        nichtGestartet(r);
         return nullptr;
     }
-    auto h = std::unique_ptr<Helferprozess>(new Helferprozess(kennung, hin[1], her[0]));
+    auto h = std::unique_ptr<Helferprozess>(new Helferprozess(kennung, hin[1], her[0], fehlerweg[0]));
     h->senden(protokoll::Hallo{std::string(protokoll::baukennung())});
     return h;
 }
 
-Helferprozess::Helferprozess(pid_t kennung, int hin, int her)
-    : m_kennung(kennung), m_hin(hin), m_her(her) {
-    for (int fd : {m_hin, m_her}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+Helferprozess::Helferprozess(pid_t kennung, int hin, int her, int fehler)
+    : m_kennung(kennung), m_hin(hin), m_her(her), m_fehler(fehler) {
+    for (int fd : {m_hin, m_her, m_fehler}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_leseMelder = new QSocketNotifier(m_her, QSocketNotifier::Read, this);
     connect(m_leseMelder, &QSocketNotifier::activated, this, &Helferprozess::lesenBereit);
     m_schreibMelder = new QSocketNotifier(m_hin, QSocketNotifier::Write, this);
     m_schreibMelder->setEnabled(false);
     connect(m_schreibMelder, &QSocketNotifier::activated, this, &Helferprozess::schreibenBereit);
+    m_fehlerMelder = new QSocketNotifier(m_fehler, QSocketNotifier::Read, this);
+    connect(m_fehlerMelder, &QSocketNotifier::activated, this, &Helferprozess::fehlerBereit);
 }
 
 Helferprozess::~Helferprozess() {
     beenden();
     zu(m_her);
+    fehlerBereit();
+    zu(m_fehler);
     // Collected if it has ended; otherwise whoever adopts it will.
-    ::waitpid(m_kennung, nullptr, WNOHANG);
+    einsammeln();
+}
+
+bool Helferprozess::einsammeln() {
+    if (m_eingesammelt) return true;
+    int status = 0;
+    const pid_t r = ::waitpid(m_kennung, &status, WNOHANG);
+    if (r == 0) return false;
+    m_eingesammelt = true;
+    if (r < 0) return true;
+    // What it said last comes before how it ended.
+    fehlerBereit();
+    if (WIFSIGNALED(status)) {
+        const char* name = ::sigabbrev_np(WTERMSIG(status));
+        std::fprintf(stderr, "varnoth: Datei-Helfer (Prozess %d) durch Signal %d (SIG%s) beendet\n",
+                     static_cast<int>(m_kennung), WTERMSIG(status), name ? name : "?");
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "varnoth: Datei-Helfer (Prozess %d) mit Status %d beendet\n",
+                     static_cast<int>(m_kennung), WEXITSTATUS(status));
+    }
+    return true;
+}
+
+void Helferprozess::fehlerBereit() {
+    if (m_fehler < 0) return;
+    char puffer[4096];
+    bool ende = false;
+    for (;;) {
+        const ssize_t r = ::read(m_fehler, puffer, sizeof puffer);
+        if (r > 0) {
+            m_fehlerZeile.append(puffer, static_cast<std::size_t>(r));
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        ende = r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    // Line by line, each marked as the helper's.
+    std::size_t bei = 0;
+    for (std::size_t nl; (nl = m_fehlerZeile.find('\n', bei)) != std::string::npos; bei = nl + 1) {
+        std::fprintf(stderr, "varnoth-datei[%d]: %.*s\n", static_cast<int>(m_kennung), static_cast<int>(nl - bei),
+                     m_fehlerZeile.data() + bei);
+    }
+    m_fehlerZeile.erase(0, bei);
+    if (ende || m_fehlerZeile.size() > 4096) {
+        if (!m_fehlerZeile.empty())
+            std::fprintf(stderr, "varnoth-datei[%d]: %s\n", static_cast<int>(m_kennung), m_fehlerZeile.c_str());
+        m_fehlerZeile.clear();
+    }
+    if (ende) {
+        // Called from its own signal: it goes once that has returned.
+        if (m_fehlerMelder) {
+            m_fehlerMelder->setEnabled(false);
+            m_fehlerMelder->deleteLater();
+        }
+        m_fehlerMelder = nullptr;
+        zu(m_fehler);
+    }
 }
 
 void Helferprozess::senden(const protokoll::Nachricht& n, int datei) {
@@ -195,6 +269,11 @@ std::optional<protokoll::Nachricht> Helferprozess::naechste() {
     if (m_leser.kaputt()) m_tot = true;
     if (m_tot && m_fremd) return std::nullopt;
     return n;
+}
+
+void Helferprozess::kaputtMelden() {
+    m_tot = true;
+    beenden();
 }
 
 void Helferprozess::schliessen() {

@@ -2,9 +2,10 @@
 #include <QObject>
 #include <QStringList>
 #include <deque>
-#include <utility>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <sys/types.h>
 
 #include "dateizugang/helfer/protokoll.h"
@@ -13,57 +14,77 @@ class QSocketNotifier;
 
 namespace dateizugang {
 
-// One file helper process and the pipes to it. Nothing here ever blocks:
-// what is sent waits in a buffer until the pipe takes it, what comes back
-// is collected as the event loop reports it. The process is never waited
-// for: one stuck in a mount that does not answer is left behind, and the
-// program can still end at once.
+// One file helper process and the ways to it: a socket for the requests
+// (and the picture's memory file), a pipe for its answers and one for its
+// standard error, which goes on to the program's own, marked as the
+// helper's. Nothing here ever blocks: what is sent waits in a buffer until
+// the socket takes it, what comes back is collected as the event loop
+// reports it. The process is never waited for: one stuck in a mount that
+// does not answer is left behind, and the program can still end at once.
 class Helferprozess : public QObject {
     Q_OBJECT
 public:
     // Starts befehl (the program, then its arguments); nullptr if it cannot,
-    // with the reason in fehler (errno) and on standard error.
-    static std::unique_ptr<Helferprozess> starten(const QStringList& befehl, int& fehler);
+    // with the reason in fehler (errno) and on standard error. With
+    // programm (a descriptor of the helper's executable, opened when the
+    // program started) that very file is run, whatever lies at the path by
+    // now: a package upgraded meanwhile does not change the helper.
+    static std::unique_ptr<Helferprozess> starten(const QStringList& befehl, int programm, int& fehler);
     ~Helferprozess() override;
 
     pid_t kennung() const { return m_kennung; }
     // datei: a descriptor that goes along with the message (the picture).
     void senden(const protokoll::Nachricht& n, int datei = -1);
-    // The next message that came, if any (its greeting is not one).
+    // The next message that came, if any; its greeting is taken here, and
+    // is not one.
     std::optional<protokoll::Nachricht> naechste();
+    // It has greeted as a helper of this build.
+    bool begruesst() const { return m_begruesst && !m_fremd; }
     // The helper has ended, or said something that makes no sense.
     bool tot() const { return m_tot; }
     // It greeted as a helper of another build.
     bool fremd() const { return m_fremd; }
+    // It said what the request in hand does not expect: nothing it says is
+    // trusted from now on.
+    void kaputtMelden();
     // Takes in what has come without waiting for the event loop, so an end
     // already there is seen (tot) before the next request.
     void nachsehen();
     // No more requests: its way in closes, which tells a write under way
     // to discard its file; it ends after what it is doing.
     void schliessen();
+    // Collects the process if it has ended, without waiting; an end by a
+    // signal or with a status other than 0 is told on standard error.
+    // True once it is collected.
+    bool einsammeln();
 
 signals:
     // Something came (a message or the end).
     void angekommen();
 
 private:
-    Helferprozess(pid_t kennung, int hin, int her);
+    Helferprozess(pid_t kennung, int hin, int her, int fehler);
     void lesenBereit();
     void schreibenBereit();
+    void fehlerBereit();
     void beenden();
 
     pid_t m_kennung;
-    int m_hin;  // to the helper's input (a socket)
-    int m_her;  // from its output
+    int m_hin;     // to the helper's input (a socket)
+    int m_her;     // from its output
+    int m_fehler;  // from its standard error
     QSocketNotifier* m_leseMelder = nullptr;
     QSocketNotifier* m_schreibMelder = nullptr;
+    QSocketNotifier* m_fehlerMelder = nullptr;
     std::string m_ausgang;
     std::size_t m_gesendet = 0;
     std::deque<std::pair<std::size_t, int>> m_dateien;  // where in m_ausgang each goes along
     protokoll::Leser m_leser;
+    std::string m_fehlerZeile;  // the start of a line of its standard error
     bool m_begruesst = false;
     bool m_tot = false;
     bool m_fremd = false;
+    bool m_eingesammelt = false;
 };
 
 }  // namespace dateizugang

@@ -1,16 +1,15 @@
 #pragma once
-#include <QByteArray>
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <chrono>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/types.h>
 
+#include "dateizugang/anfrage.h"
 #include "dateizugang/ehemalige.h"
+#include "dateizugang/helferdatei.h"
 #include "dateizugang/helfer/protokoll.h"
 #include "dateizugang/umgebung.h"
 #include "dateizugang/verzeichnisinhalt.h"
@@ -20,16 +19,13 @@ namespace dateizugang {
 class Helferprozess;
 class Speicherdatei;
 
-// How long the program waits for the file system before it goes on without
-// it: from the request, or the last sign of progress, to the next.
-inline constexpr std::chrono::milliseconds antwortFrist{2000};
-
 // Why a request failed, as codes; whoever shows it words it.
 struct Ursache {
     enum class Quelle {
         system,         // the file system said no: nummer and grund
         helferFehlt,    // the helper could not be started: nummer
         helferEnde,     // it ended in the middle of the request
+        helferStumm,    // it never greeted: the program's file access does not work
         fremderHelfer,  // it is of another build (the program was upgraded)
         beschaeftigt,   // another request is still waited for
     };
@@ -86,7 +82,8 @@ public:
     Zugang(const Zugang&) = delete;
     Zugang& operator=(const Zugang&) = delete;
 
-    // The mount table to read; empty: /proc/self/mounts, else /etc/mtab.
+    // The mount table to read: empty for the system's (/proc/self/mounts,
+    // or /etc/mtab where that cannot be read); tests give their own.
     QString tabelle;
 
     const QString& startOrt() const { return m_umgebung.startOrt; }
@@ -97,8 +94,8 @@ public:
     // drives of the start place, of the home directory and of orte.
     QStringList laufwerkWurzeln(const QStringList& orte = {}) const;
 
-    // Checks and reads the directory p: its entries as the directory names
-    // them, its links as what they lead to.
+    // Lists the directory p: its entries as the directory names them, its
+    // links as what they lead to.
     Auflistung auflisten(const QString& p);
     // The same for p or, where it cannot be opened, the nearest place above
     // it that can, else the home directory. A place that does not answer
@@ -111,11 +108,12 @@ public:
     void vorabPruefen(const QString& p);
 
     // Writes the picture to ziel, all or nothing: a temporary file beside
-    // it, then the new name. A link is followed: the file it leads to is
-    // replaced, the link stays. Only a regular file is replaced; the new
-    // one keeps the old one's permission bits, owner and group. Where the
-    // folder takes no new file, or the file has other names, the picture
-    // goes into the file itself.
+    // it, then the new name. A link is followed where the kernel would
+    // follow it for the user: the file it leads to is replaced, the link
+    // stays. Only a regular file is replaced; the new one keeps the old
+    // one's permission bits, ACL, owner and group. Where the folder takes no
+    // new file, or the file has other names, the picture goes into the file
+    // itself, its space reserved first and the file locked meanwhile.
     //
     // Requests come one at a time: one made while another is waited for
     // (from the event loop that keeps turning) is refused at once.
@@ -125,38 +123,47 @@ public:
     // back yet.
     bool ausstehend(const QString& p) const;
 
-    // The helper to start from now on; the running one is let go.
+    // The helper to start from now on (its executable is opened now); the
+    // running one is let go.
     void helferSetzen(const QStringList& befehl);
     // The running helper's process id, 0 for none (tests limit it).
     pid_t helferKennung() const;
 
 private:
-    enum class Ende { fertig, frist, tot, abbruch };
+    // A request that ended without its answer.
+    struct Verlust {
+        Ursache warum;  // why, where the helper ended or never greeted
+        QString ort;    // not empty: it hangs there, and the place is refused meanwhile
+    };
     struct Vorab {
-        bool aktiv = false;
-        QString zuletzt;  // the last place it touched
-        QDeadlineTimer frist;
+        Anfrage anfrage;
+        QStringList punkte;  // the mount points when it was asked
     };
 
-    Helferprozess* helfer(Ursache& warum);
+    // The running helper, or a new one started in its place when there is
+    // none or it has ended; nullptr (and why) when none can be started.
+    Helferprozess* laufenderOderNeuerHelfer(Ursache& warum);
     Auflistung oeffnen(const QString& p, bool hinauf);
-    Ende warten(Helferprozess& h, QDeadlineTimer frist, const std::function<bool(bool&)>& verarbeiten);
-    // Lets the running helper go where it hangs; returns that place.
-    QString verlassen(const QString& zuletzt);
-    QString totesOrt(const QString& p) const;
-    // The mount points the helper is to name when a link leads onto one.
-    std::vector<std::string> punkte() const;
-    Ursache ausfall(const Helferprozess* h) const;
+    // The one place where a helper that ended, went silent or never greeted
+    // is let go; a silent one leaves its place refused.
+    Verlust verlieren(const Anfrage& a, const QStringList& punkte);
+    // Asks a new helper to remove the temporary file a lost write left;
+    // whether it was there.
+    bool zwischendateiEntfernen(const QString& pfad, const std::string& zwischen, const QStringList& punkte);
+    // The mount (or place) to refuse when a request hangs at p.
+    QString totesOrt(const QString& p, const QStringList& punkte) const;
+    QStringList einhaengepunkteLesen() const;
 
-    bool vorabVerarbeiten();
+    void vorabWeiter();
     void vorabAbwarten();
-    void vorabBeenden();
+    void vorabAbschliessen();
 
     Umgebung m_umgebung;
+    Helferdatei m_helferdatei;
     std::unique_ptr<Helferprozess> m_helfer;
     int m_startFehler = 0;  // why the last helper could not be started
     Ehemalige m_ehemalige;
-    Vorab m_vorab;
+    std::optional<Vorab> m_vorab;
     QTimer m_vorabUhr;
     bool m_wartet = false;  // a request is being waited for
 };

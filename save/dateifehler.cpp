@@ -36,6 +36,9 @@ QString gemeinsam(const Ursache& f, bool& gesagt) {
     switch (f.quelle) {
     case Ursache::Quelle::helferFehlt: return startFehlerText(f.nummer);
     case Ursache::Quelle::helferEnde: return QStringLiteral("Der Dateizugriff des Programms ist ausgefallen.");
+    case Ursache::Quelle::helferStumm:
+        return QStringLiteral("Der Dateizugriff des Programms antwortet nicht: sein Hilfsprogramm "
+                              "varnoth-datei hat sich nicht gemeldet.");
     case Ursache::Quelle::fremderHelfer:
         return QStringLiteral("Der Dateizugriff geh\u00F6rt zu einer anderen Version des Programms; es "
                               "wurde wohl inzwischen aktualisiert. Bitte das Programm neu starten.");
@@ -121,7 +124,7 @@ QString speicherFehlerText(const dateizugang::Speicherung& s) {
         QString text = gemeinsam(s.warum, gesagt);
         if (!gesagt) text = schreibFehlerText(s.warum.nummer);
         if (s.anOrt) return text + beschaedigt;
-        if (s.warum.quelle == Ursache::Quelle::helferEnde)
+        if (s.warum.quelle == Ursache::Quelle::helferEnde || s.warum.quelle == Ursache::Quelle::helferStumm)
             text += QStringLiteral(" Das Bild ist nicht gespeichert worden; es bleibt auf der "
                                    "Zeichenfl\u00E4che.");
         return text;

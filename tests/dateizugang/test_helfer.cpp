@@ -290,7 +290,7 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
 // program with SIGPIPE (under ctest SIGPIPE ends a process).
 TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
     int fehler = -1;
-    auto h = dateizugang::Helferprozess::starten({QStringLiteral("/bin/true")}, fehler);
+    auto h = dateizugang::Helferprozess::starten({QStringLiteral("/bin/true")}, -1, fehler);
     ASSERT_TRUE(h);
     EXPECT_EQ(fehler, 0);
     const QString stand = QStringLiteral("/proc/%1/stat").arg(h->kennung());
