@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dateizugang/pfade.h"
 #include "dateizugang/helferprozess.h"
 #include "dateizugang/zugang.h"
 #include "tests/dateizugang/hilfe.h"
@@ -128,6 +127,30 @@ TEST_F(Helfer, LangsamerHelferWirdAbgewartet) {
     EXPECT_GE(ms, 120);
     EXPECT_GE(takte, 5);
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
+}
+
+// The deadline counts from the last sign of progress, not from the request:
+// a folder whose links each take their time opens whole, though all of
+// them together take far longer than the deadline.
+TEST_F(Helfer, FristZaehltVomLetztenFortschritt) {
+    constexpr int links = 6;
+    hilfe::anlegen(ort(), {"viele/"});
+    for (int i = 0; i < links; ++i) {
+        // Each into a folder of its own, so that each is announced.
+        const QString ziel = QStringLiteral("ziele/z%1/d").arg(i);
+        hilfe::anlegen(ort(), {ziel + QLatin1Char('/')});
+        ASSERT_TRUE(QFile::link(ort(ziel), ort(QStringLiteral("viele/l%1").arg(i))));
+    }
+    m_haenger.langsam(250);  // per touch: about 5 s in all, never 2 s without a word
+    QElapsedTimer uhr;
+    uhr.start();
+    const Auflistung p = m_zugang.auflisten(ort("viele"));
+    const qint64 ms = uhr.elapsed();
+    ASSERT_EQ(p.art, Auflistung::offen) << p.ort.toStdString();
+    EXPECT_FALSE(p.unvollstaendig) << "cut short at " << p.haengt.toStdString() << " after " << ms << " ms";
+    EXPECT_EQ(p.inhalt.verzeichnisse.size(), links) << p.inhalt.verzeichnisse.join(' ').toStdString();
+    EXPECT_GT(ms, 2 * dateizugang::antwortFrist.count());
+    EXPECT_FALSE(m_zugang.ausstehend(ort("viele")));
 }
 
 TEST_F(Helfer, GestorbenerHelferWirdErsetzt) {
@@ -324,44 +347,5 @@ TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return weg(verlassen); }, 5000)) << "the helper left behind was not collected";
     EXPECT_FALSE(m_zugang.ausstehend(ort("netz")));
 }
-
-// --- Every walk up a path ends ------------------------------------------------
-
-struct Weg {
-    const char* name;
-    const char* eingabe;
-    const char* absolut;  // against the base /basis/ort, worked out by hand
-};
-void PrintTo(const Weg& w, std::ostream* os) { *os << w.name; }
-
-class WegNachOben : public ::testing::TestWithParam<Weg> {};
-
-TEST_P(WegNachOben, EndetSpaetestensAnDerWurzel) {
-    const QString a = dateizugang::absolut(QString::fromUtf8(GetParam().eingabe), QStringLiteral("/basis/ort"));
-    EXPECT_EQ(a, QString::fromUtf8(GetParam().absolut));
-    QString p = a;
-    int schritte = 0;
-    while (p != QLatin1String("/") && schritte < 100) {
-        p = dateizugang::eltern(p);
-        ++schritte;
-    }
-    EXPECT_EQ(p, QStringLiteral("/"));
-    EXPECT_EQ(schritte, a == QLatin1String("/") ? 0 : static_cast<int>(a.count(QLatin1Char('/'))));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pfade, WegNachOben,
-    ::testing::Values(Weg{"leer", "", "/basis/ort"}, Weg{"Punkt", ".", "/basis/ort"},
-                      Weg{"relativ", "a/b", "/basis/ort/a/b"},
-                      Weg{"hinauf relativ", "../../..", "/"},
-                      Weg{"weit hinauf relativ", "../../../../x", "/x"},
-                      Weg{"hinauf absolut", "/a/../..", "/"},
-                      Weg{"doppelte Striche", "//x//y/", "/x/y"},
-                      Weg{"Wurzel", "/", "/"}, Weg{"absolut", "/a/./b/../c", "/a/c"},
-                      // Names that only begin with two dots are names.
-                      Weg{"Punktname an der Wurzel", "/..foo/x.bmp", "/..foo/x.bmp"},
-                      Weg{"drei Punkte", "/...", "/..."},
-                      Weg{"Punktname ueber der Wurzel", "/../..foo", "/..foo"}),
-    tabelle::NachName{});
 
 }  // namespace

@@ -42,29 +42,75 @@ TEST(Protokoll, FehlerAufDemDraht) {
     EXPECT_EQ(hex(verpacken(Fertig{})), "01 00 00 00 0d ");
 }
 
-TEST(Protokoll, JedeArtKommtGanzZurueck) {
-    const std::string name("a\nb\xFC\x01", 5);
-    const Oeffnen o = std::get<Oeffnen>(zurueck(Oeffnen{"/x/" + name, true, false, "/home", {"/mnt/a", name}, {"/", "/mnt/a"}}));
-    EXPECT_EQ(o.pfad, "/x/" + name);
-    EXPECT_TRUE(o.hinauf);
-    EXPECT_FALSE(o.auflisten);
-    EXPECT_EQ(o.ersatz, "/home");
-    EXPECT_EQ(o.meiden, (std::vector<std::string>{"/mnt/a", name}));
-    EXPECT_EQ(o.einhaengepunkte, (std::vector<std::string>{"/", "/mnt/a"}));
+// Each kind's members, as the test knows them: what a round trip must keep.
+auto felder(const Hallo& n) { return std::tie(n.kennung); }
+auto felder(const Oeffnen& n) {
+    return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden, n.einhaengepunkte);
+}
+auto felder(const Schreiben& n) { return std::tie(n.ziel, n.zwischen, n.meiden, n.einhaengepunkte); }
+auto felder(const Umbenennen&) { return std::tie(); }
+auto felder(const Entfernen& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
+auto felder(const Beruehrt& n) { return std::tie(n.pfad); }
+auto felder(const Gemieden& n) { return std::tie(n.ort); }
+auto felder(const Fehler& n) { return std::tie(n.nummer, n.grund, n.ort); }
+auto felder(const Eintraege& n) { return std::tie(n.ort, n.liste.bytes()); }
+auto felder(const Links& n) { return std::tie(n.liste.bytes()); }
+auto felder(const AnOrt&) { return std::tie(); }
+auto felder(const Fortschritt&) { return std::tie(); }
+auto felder(const Bereit&) { return std::tie(); }
+auto felder(const Fertig&) { return std::tie(); }
 
-    const Schreiben s = std::get<Schreiben>(zurueck(Schreiben{"/z/bild.bmp", ".varnoth-1.tmp", {}, {"/"}}));
-    EXPECT_EQ(s.ziel, "/z/bild.bmp");
-    EXPECT_EQ(s.zwischen, ".varnoth-1.tmp");
-    EXPECT_TRUE(s.meiden.empty());
+const std::string seltsam("a\nb\xFC\x01", 5);  // a newline, a byte that is no UTF-8, a control
 
-    const Fehler f = std::get<Fehler>(zurueck(Fehler{-5, Grund::fifo, {}}));
-    EXPECT_EQ(f.nummer, -5);
-    EXPECT_EQ(f.grund, Grund::fifo);
+Namensliste liste() {
+    Namensliste l;
+    l.anhaengen(Eintragsart::verzeichnis, "ordner");
+    l.anhaengen(Eintragsart::gemieden, seltsam);
+    return l;
+}
 
-    EXPECT_EQ(std::get<Hallo>(zurueck(Hallo{"1.0.0-x"})).kennung, "1.0.0-x");
-    EXPECT_EQ(std::get<Beruehrt>(zurueck(Beruehrt{name})).pfad, name);
-    EXPECT_TRUE(std::holds_alternative<AnOrt>(zurueck(AnOrt{})));
-    EXPECT_TRUE(std::holds_alternative<Umbenennen>(zurueck(Umbenennen{})));
+struct Art {
+    const char* name;
+    Nachricht n;
+};
+void PrintTo(const Art& a, std::ostream* os) { *os << a.name; }
+
+class JedeArt : public ::testing::TestWithParam<Art> {};
+
+TEST_P(JedeArt, KommtGanzZurueck) {
+    const Nachricht& n = GetParam().n;
+    const Nachricht z = zurueck(n);
+    ASSERT_EQ(z.index(), n.index());
+    std::visit(
+        [&](const auto& gesendet) {
+            const auto& empfangen = std::get<std::decay_t<decltype(gesendet)>>(z);
+            EXPECT_TRUE(felder(empfangen) == felder(gesendet));
+        },
+        n);
+}
+
+// Every kind there is, with members that are neither empty nor plain.
+INSTANTIATE_TEST_SUITE_P(
+    Arten, JedeArt,
+    ::testing::Values(
+        Art{"Hallo", Hallo{"1.0.0-x"}},
+        Art{"Oeffnen", Oeffnen{"/x/" + seltsam, true, false, "/home", {"/mnt/a", seltsam}, {"/", "/mnt/a"}}},
+        Art{"Schreiben", Schreiben{"/z/bild.bmp", ".varnoth-1.tmp", {seltsam}, {"/"}}},
+        Art{"Umbenennen", Umbenennen{}},
+        Art{"Entfernen", Entfernen{"/z/" + seltsam, ".varnoth-2.tmp", {"/mnt/b"}}},
+        Art{"Beruehrt", Beruehrt{seltsam}},
+        Art{"Gemieden", Gemieden{"/mnt/" + seltsam}},
+        Art{"Fehler", Fehler{-5, Grund::fremderLink, "/tmp/" + seltsam}},
+        Art{"Eintraege", Eintraege{"/ort", liste()}},
+        Art{"Links", Links{liste()}},
+        Art{"AnOrt", AnOrt{}},
+        Art{"Fortschritt", Fortschritt{}},
+        Art{"Bereit", Bereit{}},
+        Art{"Fertig", Fertig{}}),
+    tabelle::NachName{});
+
+TEST(Protokoll, TabelleKenntJedeArt) {
+    EXPECT_EQ(std::variant_size_v<Nachricht>, 14u) << "a new kind wants a row in JedeArt";
 }
 
 TEST(Protokoll, NamenslisteBehaeltJedesByte) {
@@ -106,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Zerbrochen{"zu kurz fuer die Glieder", std::string("\3\0\0\0\7\1\2", 7)},
                       // Oeffnen's "hinauf" is a 0 or a 1, nothing else.
                       Zerbrochen{"Wahrheitswert zwei", std::string("\x14\0\0\0\1\1\0\0\0/\2\1\0\0\0\0\0\0\0\0\0\0\0\0", 24)},
+                      // Fehler's reason one above the last there is (zielVeraendert, 13).
+                      Zerbrochen{"Grund ausserhalb", std::string("\x0a\0\0\0\7\0\0\0\0\x0e\0\0\0\0", 14)},
                       // Fertig has no members, yet one byte follows.
                       Zerbrochen{"Rest nach den Gliedern", std::string("\2\0\0\0\x0d\1", 6)}),
     tabelle::NachName{});
