@@ -61,8 +61,8 @@ public:
     // The n-th touch at the step schritt ends the helper.
     void sterbenBei(const QString& schritt, int n = 1);
     // At each touch at the step schritt, what is at pfad goes and art takes
-    // its place: "datei" (an empty file), "fifo", "link" (to /dev/null) or
-    // "weg" (nothing).
+    // its place: "datei" (an empty file), "fifo", "link" (to /dev/null),
+    // "hart:<file>" (another name of that file) or "weg" (nothing).
     void ersetzenBei(const QString& schritt, const QString& pfad, const QString& art);
     // Helpers started from now on are of another build.
     void fremdeKennung();

@@ -116,8 +116,8 @@ bool sterbenBei(const std::string& steuer, Schritt schritt) {
 
 // For each line "schritt art pfad" of the file ersetzen whose step this is,
 // what is at pfad goes and art takes its place: "datei" (an empty file),
-// "fifo", "link" (to /dev/null) or "weg" (nothing), as another program may
-// do while the helper writes.
+// "fifo", "link" (to /dev/null), "hart:<file>" (another name of that file)
+// or "weg" (nothing), as another program may do while the helper writes.
 void ersetzen(const std::string& steuer, Schritt schritt) {
     std::ifstream regeln(steuer + "/ersetzen");
     std::string wann, art, pfad;
@@ -127,6 +127,7 @@ void ersetzen(const std::string& steuer, Schritt schritt) {
         if (art == "datei") ::close(::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
         else if (art == "fifo") ::mkfifo(pfad.c_str(), 0644);
         else if (art == "link" && ::symlink("/dev/null", pfad.c_str()) != 0) std::_Exit(5);
+        else if (art.rfind("hart:", 0) == 0 && ::link(art.c_str() + 5, pfad.c_str()) != 0) std::_Exit(5);
     }
 }
 
