@@ -9,7 +9,12 @@
 // reads it and sends one message, the program decodes, sorts and fills the
 // directory and file lists. verzeichnis/direkt: QDir::entryList of the same
 // directory (sorted, case ignored) into a QListWidget, on the calling thread:
-// what the dialog did before it had a helper. ordner/dialog and
+// what the dialog did before it had a helper. schreiben/dialog saves the
+// canvas of a 3840x2160 screen (1436 x 1436 pixels of noise) as the program
+// does (bitmapSchreiben: encoded into a memory file, written by the file
+// helper beside the old file and renamed over it); schreiben/direkt encodes
+// the same picture into a QSaveFile and commits it, in-process; both over an
+// existing file. ordner/dialog and
 // ordner/direkt do the same with the folder list. links/dialog has the helper
 // follow every link; links/direkt reads the directory with QDir and
 // QFileInfo, which follow each link too, and fills the file list. The last
@@ -17,12 +22,16 @@
 //   verzeichnis <dialog / direkt> dialog <ms> ms direkt <ms> ms (... files)
 //   ordner <dialog / direkt> dialog <ms> ms direkt <ms> ms (... folders)
 //   links <dialog / direkt> dialog <ms> ms direkt <ms> ms (... links)
+//   schreiben <dialog / direkt> dialog <ms> ms direkt <ms> ms (<MB> MB)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QListWidget>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -34,6 +43,7 @@
 #include <vector>
 
 #include "bench/gemeinsam.h"
+#include "save/bitmapdatei.h"
 #include "save/dateiliste.h"
 #include "save/verzeichnisliste.h"
 #include "save/dateiwahl.h"
@@ -109,6 +119,49 @@ void direkt(benchmark::State& state, Lauf* l) {
     }
 }
 
+// The canvas of a 3840x2160 screen, as the run benchmark measures it.
+constexpr int leinwand = 1436;
+
+struct Speichern {
+    dateizugang::Zugang* zugang = nullptr;
+    QImage bild;
+    QString ziel;
+    qint64 bytes = 0;
+    std::vector<double> dialogMs, direktMs;
+};
+
+void speichernImProgramm(benchmark::State& state, Speichern* s) {
+    for (auto _ : state) {
+        QElapsedTimer uhr;
+        uhr.start();
+        const Bildspeicherung b = bitmapSchreiben(*s->zugang, s->bild, s->ziel);
+        const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+        if (b.art != dateizugang::Speicherung::gespeichert || QFileInfo(s->ziel).size() != s->bytes) {
+            state.SkipWithError("the picture was not saved");
+            return;
+        }
+        s->dialogMs.push_back(ms);
+        state.SetIterationTime(ms * 1e-3);
+    }
+}
+
+void speichernDirekt(benchmark::State& state, Speichern* s) {
+    for (auto _ : state) {
+        QElapsedTimer uhr;
+        uhr.start();
+        QSaveFile datei(s->ziel);
+        const bool gut = datei.open(QIODevice::WriteOnly) && QImageWriter(&datei, "bmp").write(s->bild) &&
+                         datei.commit();
+        const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
+        if (!gut || QFileInfo(s->ziel).size() != s->bytes) {
+            state.SkipWithError("the picture was not saved");
+            return;
+        }
+        s->direktMs.push_back(ms);
+        state.SetIterationTime(ms * 1e-3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +190,25 @@ int main(int argc, char** argv) {
     Lauf o{ordner.path(), true, false, &dialog, {}, {}};
     Lauf v{linkOrt, false, true, &dialog, {}, {}};
 
+    // Noise, so that nothing about the picture is cheaper than a real one.
+    Speichern sp{&zugang, QImage(leinwand, leinwand, QImage::Format_RGB32), dateien.filePath(QStringLiteral("Bild.bmp")), 0, {}, {}};
+    QRandomGenerator zufall(1);
+    for (int y = 0; y < leinwand; ++y) {
+        auto* zeile = reinterpret_cast<quint32*>(sp.bild.scanLine(y));
+        for (int x = 0; x < leinwand; ++x) zeile[x] = 0xFF000000u | (zufall.generate() & 0xFFFFFFu);
+    }
+    {
+        // The old picture the saves go over, and the size each must give.
+        QSaveFile datei(sp.ziel);
+        if (!datei.open(QIODevice::WriteOnly) || !QImageWriter(&datei, "bmp").write(sp.bild) || !datei.commit())
+            return 1;
+        sp.bytes = QFileInfo(sp.ziel).size();
+    }
+    benchmark::RegisterBenchmark("schreiben/dialog", speichernImProgramm, &sp)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("schreiben/direkt", speichernDirekt, &sp)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
     for (auto [name, lauf] : {std::pair{"verzeichnis/", &d}, std::pair{"ordner/", &o}, std::pair{"links/", &v}}) {
         benchmark::RegisterBenchmark((std::string(name) + "dialog").c_str(), imDialog, lauf)
             ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -154,6 +226,13 @@ int main(int argc, char** argv) {
         }
         const double m = median(lauf->dialogMs), r = median(lauf->direktMs);
         std::printf("%s %.2f dialog %.0f ms direkt %.0f ms (%d %s)\n", name, m / r, m, r, anzahl, art);
+    }
+    if (sp.dialogMs.empty() || sp.direktMs.empty()) {
+        std::printf("schreiben: no ratio, a side has no run\n");
+    } else {
+        const double m = median(sp.dialogMs), r = median(sp.direktMs);
+        std::printf("schreiben %.2f dialog %.0f ms direkt %.0f ms (%.1f MB)\n", m / r, m, r,
+                    static_cast<double>(sp.bytes) * 1e-6);
     }
     return 0;
 }
