@@ -70,19 +70,29 @@ QString gemeinsam(const Ursache& f, bool& gesagt) {
                keinBild;
     case Grund::fremderLink:
         return QStringLiteral("\u201E%1\u201C ist eine Verkn\u00FCpfung eines anderen Benutzers in einem "
-                              "Verzeichnis, in das alle schreiben d\u00FCrfen. Ihr wird zum Schutz nicht "
-                              "gefolgt; es wird nichts geschrieben.")
+                              "Verzeichnis, in das alle schreiben d\u00FCrfen; ihr wird zum Schutz nicht "
+                              "gefolgt.")
             .arg(f.ort);
     case Grund::gesperrt:
-        return QStringLiteral("Die Datei wird gerade von einem anderen Programm geschrieben. Bitte "
-                              "sp\u00E4ter noch einmal speichern.");
+        return QStringLiteral("Ein anderes Programm schreibt gerade in diese Datei; sie bleibt "
+                              "unver\u00E4ndert. Bitte in einem Moment noch einmal speichern.");
     case Grund::zielVeraendert:
-        return QStringLiteral("Die Datei ist w\u00E4hrend des Speicherns von anderer Seite ersetzt oder "
-                              "angelegt worden.") + keinBild;
+        return QStringLiteral("Die Datei ist w\u00E4hrend des Speicherns von anderer Seite ersetzt, "
+                              "angelegt oder entfernt worden; was dort jetzt steht, wird nicht "
+                              "\u00FCberschrieben.");
     case Grund::keiner: break;
     }
     gesagt = false;
     return {};
+}
+
+// Refused before the medium was written, or failed on the temporary file
+// alone: the user is told the picture is not saved, lest a full medium
+// read as a half-written file.
+bool nichtsGeschrieben(const Ursache& f) {
+    if (f.quelle != Ursache::Quelle::system) return false;
+    return f.grund == Grund::fremderLink || f.grund == Grund::gesperrt || f.grund == Grund::zielVeraendert ||
+           f.nummer == ENOSPC || f.nummer == EDQUOT || f.nummer == EFBIG;
 }
 
 }  // namespace
@@ -124,7 +134,8 @@ QString speicherFehlerText(const dateizugang::Speicherung& s) {
         QString text = gemeinsam(s.warum, gesagt);
         if (!gesagt) text = schreibFehlerText(s.warum.nummer);
         if (s.anOrt) return text + beschaedigt;
-        if (s.warum.quelle == Ursache::Quelle::helferEnde || s.warum.quelle == Ursache::Quelle::helferStumm)
+        if (s.warum.quelle == Ursache::Quelle::helferEnde || s.warum.quelle == Ursache::Quelle::helferStumm ||
+            nichtsGeschrieben(s.warum))
             text += QStringLiteral(" Das Bild ist nicht gespeichert worden; es bleibt auf der "
                                    "Zeichenfl\u00E4che.");
         return text;

@@ -20,10 +20,11 @@ struct Wortlaut {
 };
 void PrintTo(const Wortlaut& w, std::ostream* os) { *os << w.name; }
 
-Speicherung fehler(Ursache::Quelle q, int nummer, Grund g = Grund::keiner, bool anOrt = false) {
+Speicherung fehler(Ursache::Quelle q, int nummer, Grund g = Grund::keiner, bool anOrt = false,
+                   const QString& ort = {}) {
     Speicherung s;
     s.art = Speicherung::fehler;
-    s.warum = {q, nummer, g};
+    s.warum = {q, nummer, g, ort};
     s.anOrt = anOrt;
     return s;
 }
@@ -56,8 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "Die Datei ist schreibgeschützt."},
         Wortlaut{"schreibgeschuetzter Ordner", fehler(system, EACCES, Grund::ordnerSchreibgeschuetzt),
                  "Das Verzeichnis ist schreibgeschützt."},
-        Wortlaut{"nur die Fehlernummer", fehler(system, ENOSPC),
-                 "Auf dem Datenträger ist kein Platz mehr frei."},
+        Wortlaut{"nur die Fehlernummer", fehler(system, EROFS), "Der Datenträger ist schreibgeschützt."},
+        // Nothing was written: not saved, and nothing said of damage.
+        Wortlaut{"kein Platz vor dem ersten Byte", fehler(system, ENOSPC),
+                 "Auf dem Datenträger ist kein Platz mehr frei. Das Bild ist nicht gespeichert worden; es "
+                 "bleibt auf der Zeichenfläche."},
+        Wortlaut{"Kontingent erschoepft", fehler(system, EDQUOT),
+                 "Das Speicherkontingent ist erschöpft. Das Bild ist nicht gespeichert worden; es bleibt auf "
+                 "der Zeichenfläche."},
+        Wortlaut{"fremder Link", fehler(system, 0, Grund::fremderLink, false, QStringLiteral("/tmp/bild.bmp")),
+                 "„/tmp/bild.bmp“ ist eine Verknüpfung eines anderen Benutzers in einem Verzeichnis, in das "
+                 "alle schreiben dürfen; ihr wird zum Schutz nicht gefolgt. Das Bild ist nicht gespeichert "
+                 "worden; es bleibt auf der Zeichenfläche."},
+        Wortlaut{"gesperrt", fehler(system, EAGAIN, Grund::gesperrt),
+                 "Ein anderes Programm schreibt gerade in diese Datei; sie bleibt unverändert. Bitte in einem "
+                 "Moment noch einmal speichern. Das Bild ist nicht gespeichert worden; es bleibt auf der "
+                 "Zeichenfläche."},
+        Wortlaut{"Ziel veraendert", fehler(system, 0, Grund::zielVeraendert),
+                 "Die Datei ist während des Speicherns von anderer Seite ersetzt, angelegt oder entfernt "
+                 "worden; was dort jetzt steht, wird nicht überschrieben. Das Bild ist nicht gespeichert "
+                 "worden; es bleibt auf der Zeichenfläche."},
         Wortlaut{"in der Datei selbst gescheitert", fehler(system, ENOSPC, Grund::keiner, true),
                  "Auf dem Datenträger ist kein Platz mehr frei. Das Bild wurde in die Datei selbst "
                  "geschrieben; das alte Bild darin ist möglicherweise beschädigt."},
@@ -82,6 +101,10 @@ TEST(OeffnenFehler, NenntLesefehlerUndDenAusfall) {
               QString::fromUtf8("Keine Berechtigung, das Verzeichnis zu lesen."));
     EXPECT_EQ(oeffnenFehlerText({Ursache::Quelle::helferEnde, 0, Grund::keiner}),
               QStringLiteral("Der Dateizugriff des Programms ist ausgefallen."));
+    // Opening writes nothing: the link is named, and no picture is spoken of.
+    EXPECT_EQ(oeffnenFehlerText({Ursache::Quelle::system, 0, Grund::fremderLink, QStringLiteral("/tmp/ordner")}),
+              QString::fromUtf8("„/tmp/ordner“ ist eine Verknüpfung eines anderen Benutzers in einem Verzeichnis, "
+                                "in das alle schreiben dürfen; ihr wird zum Schutz nicht gefolgt."));
 }
 
 }  // namespace
