@@ -68,10 +68,11 @@ Grund artVon(mode_t m) {
 
 bool gleicheDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The target is as it was checked: the same regular file, or still absent.
+// The target is as it was checked: the same regular file, or still absent
+// (for whatever reason: a name too long is the rename's to say).
 bool unveraendert(const std::string& ziel, const Aufloeser::Ergebnis& a) {
     struct stat s {};
-    if (::lstat(ziel.c_str(), &s) != 0) return !a.da && errno == ENOENT;
+    if (::lstat(ziel.c_str(), &s) != 0) return !a.da;
     return a.da && S_ISREG(s.st_mode) && gleicheDatei(s, a.art);
 }
 

@@ -129,7 +129,8 @@ TEST_F(BitmapSchreiben, ZuGrossFuerDieGrenze) {
         ASSERT_TRUE(grenze.gesetzt());
         grund = schreiben(m_bild, ort("Bild.BMP"));
     }
-    EXPECT_EQ(grund, QString::fromUtf8("Die Datei wird zu groß für den Datenträger."));
+    EXPECT_EQ(grund, QString::fromUtf8("Die Datei wird zu groß für den Datenträger. Das Bild ist nicht "
+                                       "gespeichert worden; es bleibt auf der Zeichenfläche."));
     EXPECT_TRUE(hilfe::inhalt(ort()).isEmpty());  // no part left behind
 }
 
