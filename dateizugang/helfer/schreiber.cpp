@@ -177,6 +177,28 @@ int ohneErsetzenUmbenennen(const std::string& von, const std::string& nach) {
     return ::rename(von.c_str(), nach.c_str()) == 0 ? 0 : errno;
 }
 
+// Puts von at nach in place of the file alt, and only of it: the two names
+// are swapped in one step, and if what then stands at von is not alt (it
+// was replaced in the moment since the last look), they are swapped back.
+// 0, ESTALE for another file, or the errno.
+int tauschen(const std::string& von, const std::string& nach, const struct stat& alt) {
+    if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system without it: the look just before has to do.
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+        return ::rename(von.c_str(), nach.c_str()) == 0 ? 0 : errno;
+    }
+    struct stat s {};
+    if (::lstat(von.c_str(), &s) == 0 && S_ISREG(s.st_mode) && gleicheDatei(s, alt)) {
+        // The old file goes, as a rename would have taken it.
+        ::unlink(von.c_str());
+        return 0;
+    }
+    // Someone else's file stands at von now: a signal must not remove it.
+    zwischendatei::vergessen();
+    ::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_EXCHANGE);
+    return ESTALE;
+}
+
 struct Schliessen {
     int fd;
     ~Schliessen() {
@@ -429,11 +451,11 @@ void Schreiber::ersetzen(const std::string& zwischen, const Aufloeser::Ergebnis&
         return;
     }
     int fehler = 0;
-    if (a.da) fehler = ::rename(zwischen.c_str(), ziel.c_str()) == 0 ? 0 : errno;
+    if (a.da) fehler = tauschen(zwischen, ziel, a.art);
     else fehler = ohneErsetzenUmbenennen(zwischen, ziel);
     if (fehler != 0) {
         wegwerfen(zwischen);
-        if (fehler == EEXIST) m_aus.senden(Fehler{0, Grund::zielVeraendert, {}});
+        if (fehler == EEXIST || fehler == ESTALE) m_aus.senden(Fehler{0, Grund::zielVeraendert, {}});
         else schreibfehler(fehler, ordner, a.da);
         return;
     }

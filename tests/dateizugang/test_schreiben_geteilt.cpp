@@ -453,6 +453,10 @@ INSTANTIATE_TEST_SUITE_P(
         Veraenderung{"beim Sperren ersetzt", false, true, "sperren", "datei", S_IFREG},
         Veraenderung{"Datei angelegt vor dem Umbenennen", false, false, "umbenennen", "datei", S_IFREG},
         Veraenderung{"FIFO angelegt vor dem Umbenennen", false, false, "umbenennen", "fifo", S_IFIFO},
+        // Replaced in the moment after that look: the names are swapped in
+        // one step and swapped back when the other is not the file checked.
+        Veraenderung{"Datei ersetzt vor dem Umbenennen", false, true, "umbenennen", "datei", S_IFREG},
+        Veraenderung{"FIFO statt der Datei vor dem Umbenennen", false, true, "umbenennen", "fifo", S_IFIFO},
         // Into the file itself: what is opened must be the file checked,
         // and nothing is waited on before that is known.
         Veraenderung{"FIFO statt der Datei", true, true, "anOrt", "fifo", S_IFIFO},
