@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cerrno>
 
 #include "dateizugang/pfade.h"
@@ -21,7 +20,6 @@ using protokoll::Entfernen;
 using protokoll::Fertig;
 using protokoll::Gemieden;
 using protokoll::Nachricht;
-using protokoll::Grund;
 using protokoll::Links;
 using protokoll::Oeffnen;
 using protokoll::Schreiben;
