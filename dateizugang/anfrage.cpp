@@ -28,10 +28,6 @@ bool Anfrage::aufnehmen() {
     bool fortschritt = false;
     while (auto n = m_helfer->naechste()) {
         fortschritt = true;
-        if (const auto* b = std::get_if<protokoll::Beruehrt>(&*n)) {
-            m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
-            continue;
-        }
         const bool schluss = m_schluss(*n);
         if (!schluss && !m_laufend(*n)) {
             // Not an answer to this request: what else it says is not to be
@@ -39,6 +35,10 @@ bool Anfrage::aufnehmen() {
             m_helfer->kaputtMelden();
             m_ende = Ende::beendet;
             return true;
+        }
+        if (const auto* b = std::get_if<protokoll::Beruehrt>(&*n)) {
+            m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
+            continue;
         }
         m_verarbeiten(*n);
         if (schluss) {

@@ -94,9 +94,9 @@ struct Antworten {
 
 // Helper to program.
 struct Hallo {          // the first message each way: the build it is
+    // Not a request: the program takes the helper's greeting before any
+    // reply, and one that never comes is no answer to anything.
     std::string kennung;
-    // The program's greeting is answered by the helper's, which comes first.
-    using Antworten = protokoll::Antworten<Arten<>, Arten<Hallo>>;
 };
 struct Beruehrt {       // about to touch pfad: the last one names what hangs
     std::string pfad;

@@ -4,6 +4,7 @@
 // marks no disk, and a helper's last words and its end by a signal or a
 // status other than 0 reach standard error.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dateizugang/helfer/protokoll.h"
 #include "dateizugang/zugang.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
@@ -85,6 +87,27 @@ TEST_F(Helferstart, DerNieGruesstIstEinFehlerDesDateizugriffs) {
     EXPECT_FALSE(zugang.ausstehend(ort()));
     EXPECT_FALSE(zugang.ausstehend(ort("bild.bmp")));
     EXPECT_FALSE(QFile::exists(ort("bild.bmp")));
+}
+
+// A helper that greets as it should, then answers a listing with what only
+// a write gets: it is not believed, and nothing waits for the deadline.
+TEST_F(Helferstart, AntwortDieNichtZurAnfragePasstBeendetDenHelfer) {
+    const std::string worte = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())}) +
+                              protokoll::verpacken(protokoll::Bereit{});
+    QFile datei(ort("antworten"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write(worte.data(), static_cast<qint64>(worte.size()));
+    datei.close();
+    dateizugang::Zugang zugang{hilfe::umgebung(ort())};
+    zugang.helferSetzen({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                         QStringLiteral("cat '%1'; exec sleep 10").arg(datei.fileName())});
+    QElapsedTimer uhr;
+    uhr.start();
+    const Auflistung a = zugang.auflisten(ort());
+    EXPECT_LT(uhr.elapsed(), dateizugang::antwortFrist.count());
+    EXPECT_EQ(a.art, Auflistung::fehler);
+    EXPECT_EQ(a.warum.quelle, Ursache::Quelle::helferEnde);
+    EXPECT_FALSE(zugang.ausstehend(ort()));
 }
 
 struct Ende {
