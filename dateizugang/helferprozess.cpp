@@ -23,6 +23,22 @@ void zu(int& fd) {
     fd = -1;
 }
 
+// Reads the non-blocking fd until it has nothing more for now, each piece
+// to dazu; true once it has ended (closed, or broken).
+template <class F>
+bool lesenBisLeer(int fd, F&& dazu) {
+    char puffer[1 << 16];
+    for (;;) {
+        const ssize_t r = ::read(fd, puffer, sizeof puffer);
+        if (r > 0) {
+            dazu(puffer, static_cast<std::size_t>(r));
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        return !(r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl, int programm, int& fehler) {
@@ -148,18 +164,8 @@ bool Helferprozess::einsammeln() {
 
 void Helferprozess::fehlerBereit() {
     if (m_fehler < 0) return;
-    char puffer[4096];
-    bool ende = false;
-    for (;;) {
-        const ssize_t r = ::read(m_fehler, puffer, sizeof puffer);
-        if (r > 0) {
-            m_fehlerZeile.append(puffer, static_cast<std::size_t>(r));
-            continue;
-        }
-        if (r < 0 && errno == EINTR) continue;
-        ende = r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
-    }
+    const bool ende =
+        lesenBisLeer(m_fehler, [this](const char* d, std::size_t n) { m_fehlerZeile.append(d, n); });
     // Line by line, each marked as the helper's.
     std::size_t bei = 0;
     for (std::size_t nl; (nl = m_fehlerZeile.find('\n', bei)) != std::string::npos; bei = nl + 1) {
@@ -233,19 +239,10 @@ void Helferprozess::nachsehen() {
 }
 
 void Helferprozess::lesenBereit() {
-    char puffer[1 << 16];
-    for (;;) {
-        const ssize_t r = ::read(m_her, puffer, sizeof puffer);
-        if (r > 0) {
-            m_leser.dazu(puffer, static_cast<std::size_t>(r));
-            continue;
-        }
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (lesenBisLeer(m_her, [this](const char* d, std::size_t n) { m_leser.dazu(d, n); })) {
         // The end: it exited or closed its output.
         m_tot = true;
         m_leseMelder->setEnabled(false);
-        break;
     }
     if (m_leser.kaputt()) m_tot = true;
     emit angekommen();
