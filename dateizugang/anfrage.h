@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 namespace dateizugang {
 

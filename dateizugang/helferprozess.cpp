@@ -16,6 +16,24 @@
 
 namespace dateizugang {
 
+ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags) {
+    iovec iov{const_cast<char*>(daten), n};
+    msghdr m{};
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    alignas(cmsghdr) char steuer[CMSG_SPACE(sizeof(int))] = {};
+    if (datei >= 0) {
+        m.msg_control = steuer;
+        m.msg_controllen = sizeof steuer;
+        cmsghdr* c = CMSG_FIRSTHDR(&m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &datei, sizeof datei);
+    }
+    return ::sendmsg(socket, &m, flags);
+}
+
 namespace {
 
 void zu(int& fd) {
@@ -101,8 +119,8 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
     posix_spawnattr_setsigdefault(&merkmale, &alle);
     posix_spawnattr_setflags(&merkmale, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&merkmale, 0);
-    pid_t kennung = -1;
-    const int r = ::posix_spawn(&kennung, pfad, &aktionen, &merkmale, argv.data(), environ);
+    pid_t pid = -1;
+    const int r = ::posix_spawn(&pid, pfad, &aktionen, &merkmale, argv.data(), environ);
     posix_spawnattr_destroy(&merkmale);
     posix_spawn_file_actions_destroy(&aktionen);
     zu(hin[0]);
@@ -116,13 +134,13 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
         nichtGestartet(r);
         return nullptr;
     }
-    auto h = std::unique_ptr<Helferprozess>(new Helferprozess(kennung, hin[1], her[0], fehlerweg[0]));
+    auto h = std::unique_ptr<Helferprozess>(new Helferprozess(pid, hin[1], her[0], fehlerweg[0]));
     h->senden(protokoll::Hallo{std::string(protokoll::baukennung())});
     return h;
 }
 
-Helferprozess::Helferprozess(pid_t kennung, int hin, int her, int fehler)
-    : m_kennung(kennung), m_hin(hin), m_her(her), m_fehler(fehler) {
+Helferprozess::Helferprozess(pid_t pid, int hin, int her, int fehler)
+    : m_pid(pid), m_hin(hin), m_her(her), m_fehler(fehler) {
     for (int fd : {m_hin, m_her, m_fehler}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_leseMelder = new QSocketNotifier(m_her, QSocketNotifier::Read, this);
     connect(m_leseMelder, &QSocketNotifier::activated, this, &Helferprozess::lesenBereit);
@@ -145,7 +163,7 @@ Helferprozess::~Helferprozess() {
 bool Helferprozess::einsammeln() {
     if (m_eingesammelt) return true;
     int status = 0;
-    const pid_t r = ::waitpid(m_kennung, &status, WNOHANG);
+    const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
     if (r == 0) return false;
     m_eingesammelt = true;
     if (r < 0) return true;
@@ -154,10 +172,10 @@ bool Helferprozess::einsammeln() {
     if (WIFSIGNALED(status)) {
         const char* name = ::sigabbrev_np(WTERMSIG(status));
         std::fprintf(stderr, "varnoth: Datei-Helfer (Prozess %d) durch Signal %d (SIG%s) beendet\n",
-                     static_cast<int>(m_kennung), WTERMSIG(status), name ? name : "?");
+                     static_cast<int>(m_pid), WTERMSIG(status), name ? name : "?");
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "varnoth: Datei-Helfer (Prozess %d) mit Status %d beendet\n",
-                     static_cast<int>(m_kennung), WEXITSTATUS(status));
+                     static_cast<int>(m_pid), WEXITSTATUS(status));
     }
     return true;
 }
@@ -169,13 +187,13 @@ void Helferprozess::fehlerBereit() {
     // Line by line, each marked as the helper's.
     std::size_t bei = 0;
     for (std::size_t nl; (nl = m_fehlerZeile.find('\n', bei)) != std::string::npos; bei = nl + 1) {
-        std::fprintf(stderr, "varnoth-datei[%d]: %.*s\n", static_cast<int>(m_kennung), static_cast<int>(nl - bei),
+        std::fprintf(stderr, "varnoth-datei[%d]: %.*s\n", static_cast<int>(m_pid), static_cast<int>(nl - bei),
                      m_fehlerZeile.data() + bei);
     }
     m_fehlerZeile.erase(0, bei);
     if (ende || m_fehlerZeile.size() > 4096) {
         if (!m_fehlerZeile.empty())
-            std::fprintf(stderr, "varnoth-datei[%d]: %s\n", static_cast<int>(m_kennung), m_fehlerZeile.c_str());
+            std::fprintf(stderr, "varnoth-datei[%d]: %s\n", static_cast<int>(m_pid), m_fehlerZeile.c_str());
         m_fehlerZeile.clear();
     }
     if (ende) {
@@ -212,8 +230,8 @@ void Helferprozess::schreibenBereit() {
         const bool mitDatei = !m_dateien.empty() && m_dateien.front().first == m_gesendet;
         if (!m_dateien.empty() && !mitDatei) bis = m_dateien.front().first;
         else if (m_dateien.size() > 1) bis = m_dateien[1].first;
-        const ssize_t w = protokoll::mitDateiSenden(m_hin, m_ausgang.data() + m_gesendet, bis - m_gesendet,
-                                                    mitDatei ? m_dateien.front().second : -1, MSG_NOSIGNAL);
+        const ssize_t w = mitDateiSenden(m_hin, m_ausgang.data() + m_gesendet, bis - m_gesendet,
+                                         mitDatei ? m_dateien.front().second : -1, MSG_NOSIGNAL);
         if (w > 0) {
             m_gesendet += static_cast<std::size_t>(w);
             if (mitDatei) {
@@ -255,7 +273,7 @@ std::optional<protokoll::Nachricht> Helferprozess::naechste() {
         // not listened to.
         const auto* hallo = std::get_if<protokoll::Hallo>(&*n);
         m_begruesst = true;
-        if (!hallo || hallo->kennung != protokoll::baukennung()) {
+        if (!hallo || hallo->bau != protokoll::baukennung()) {
             m_fremd = true;
             m_tot = true;
             beenden();

@@ -8,11 +8,15 @@
 #include <utility>
 #include <sys/types.h>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 class QSocketNotifier;
 
 namespace dateizugang {
+
+// Sends up to n bytes of daten on the socket, the descriptor datei (unless
+// it is -1) going along with the first of them; returns what sendmsg does.
+ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags);
 
 // One file helper process and the ways to it: a socket for the requests
 // (and the picture's memory file), a pipe for its answers and one for its
@@ -32,7 +36,7 @@ public:
     static std::unique_ptr<Helferprozess> starten(const QStringList& befehl, int programm, int& fehler);
     ~Helferprozess() override;
 
-    pid_t kennung() const { return m_kennung; }
+    pid_t pid() const { return m_pid; }
     // datei: a descriptor that goes along with the message (the picture).
     void senden(const protokoll::Nachricht& n, int datei = -1);
     // The next message that came, if any; its greeting is taken here, and
@@ -63,13 +67,13 @@ signals:
     void angekommen();
 
 private:
-    Helferprozess(pid_t kennung, int hin, int her, int fehler);
+    Helferprozess(pid_t pid, int hin, int her, int fehler);
     void lesenBereit();
     void schreibenBereit();
     void fehlerBereit();
     void beenden();
 
-    pid_t m_kennung;
+    pid_t m_pid;
     int m_hin;     // to the helper's input (a socket)
     int m_her;     // from its output
     int m_fehler;  // from its standard error

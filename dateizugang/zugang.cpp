@@ -122,7 +122,7 @@ void Zugang::helferSetzen(const QStringList& befehl) {
     m_ehemalige.loslassen(std::move(m_helfer));
 }
 
-pid_t Zugang::helferKennung() const { return m_helfer ? m_helfer->kennung() : 0; }
+pid_t Zugang::helferPid() const { return m_helfer ? m_helfer->pid() : 0; }
 
 Helferprozess* Zugang::laufenderOderNeuerHelfer(Ursache& warum) {
     // One that ended since its last answer is replaced before it is asked.

@@ -10,7 +10,7 @@
 #include "dateizugang/anfrage.h"
 #include "dateizugang/ehemalige.h"
 #include "dateizugang/helferdatei.h"
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/umgebung.h"
 #include "dateizugang/verzeichnisinhalt.h"
 
@@ -127,7 +127,7 @@ public:
     // running one is let go.
     void helferSetzen(const QStringList& befehl);
     // The running helper's process id, 0 for none (tests limit it).
-    pid_t helferKennung() const;
+    pid_t helferPid() const;
 
 private:
     // A request that ended without its answer.

@@ -32,16 +32,21 @@ if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *<Qt(Gui|Widgets|
   echo "Schicht verletzt: Engine oder Dateizugriff binden mehr als Qt Core ein" >&2
   fehler=1
 fi
-if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *<Q' dateizugang/helfer; then
+if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *<Q' dateizugang/helfer dateizugang/protokoll; then
   echo "Schicht verletzt: der Datei-Helfer bindet Qt ein" >&2
   fehler=1
 fi
 if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *"' dateizugang/helfer |
-   grep -v '#include *"dateizugang/helfer/'; then
-  echo "Schicht verletzt: der Datei-Helfer bindet mehr als seinen eigenen Ordner ein" >&2
+   grep -v '#include *"dateizugang/\(helfer\|protokoll\)/'; then
+  echo "Schicht verletzt: der Datei-Helfer bindet mehr als seinen eigenen Ordner und das Protokoll ein" >&2
   fehler=1
 fi
-if grep -n -iE 'Qt6?::' dateizugang/helfer/CMakeLists.txt; then
+if grep -rn --include='*.cpp' --include='*.h' -E '^\s*#include *"' dateizugang/protokoll |
+   grep -v '#include *"dateizugang/protokoll/'; then
+  echo "Schicht verletzt: das Protokoll bindet mehr als sich selbst ein" >&2
+  fehler=1
+fi
+if grep -n -iE 'Qt6?::' dateizugang/helfer/CMakeLists.txt dateizugang/protokoll/CMakeLists.txt; then
   echo "Schicht verletzt: der Datei-Helfer linkt Qt" >&2
   fehler=1
 fi

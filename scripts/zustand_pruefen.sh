@@ -46,11 +46,12 @@ mapfile -t objekte < <(find "$programm" -name '*.o' 2>/dev/null | sort)
 [ -f "$programm/main.cpp.o" ] || { echo "zustand: $programm/main.cpp.o fehlt" >&2; exit 1; }
 pruefen "varnoth (main.cpp)" "${objekte[@]}"
 
-# The file helper: its libraries and its main.cpp.
-for lib in protokoll dienst; do
-  datei="$bau/dateizugang/helfer/libvarnoth_$lib.a"
+# The file helper: its libraries (its own and the contract it shares with
+# the program) and its main.cpp.
+for paar in protokoll:protokoll helfer:dienst; do
+  datei="$bau/dateizugang/${paar%%:*}/libvarnoth_${paar##*:}.a"
   [ -f "$datei" ] || { echo "zustand: $datei fehlt" >&2; exit 1; }
-  pruefen "dateizugang/helfer/" "$datei"
+  pruefen "dateizugang/${paar%%:*}/" "$datei"
 done
 helfer="$bau/dateizugang/helfer/CMakeFiles/varnoth-datei.dir/main.cpp.o"
 [ -f "$helfer" ] || { echo "zustand: $helfer fehlt" >&2; exit 1; }

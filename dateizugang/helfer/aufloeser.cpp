@@ -4,13 +4,12 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "dateizugang/helfer/pfadtext.h"
+
 namespace helfer {
 
 namespace {
 
-using protokoll::darin;
-using protokoll::eltern;
-using protokoll::liegtUnter;
 
 // Splits a path into its names, dropping empty ones and ".".
 std::vector<std::string> namenVon(const std::string& p) {

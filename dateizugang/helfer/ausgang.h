@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 namespace helfer {
 

@@ -7,14 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "dateizugang/helfer/pfadtext.h"
+
 namespace helfer {
 
 namespace {
 
-using protokoll::darin;
 using protokoll::Eintraege;
 using protokoll::Eintragsart;
-using protokoll::eltern;
 using protokoll::Entfernen;
 using protokoll::Fehler;
 using protokoll::Fertig;
@@ -27,19 +27,19 @@ using protokoll::Schreiben;
 
 }  // namespace
 
-Dienst::Dienst(int ein, int aus, Aufloeser::Beruehren vorBeruehren, std::string kennung)
+Dienst::Dienst(int ein, int aus, Aufloeser::Beruehren vorBeruehren, std::string bau)
     : m_aus(aus),
       m_ein(ein, m_aus),
       m_pfade(m_aus, std::move(vorBeruehren)),
       m_schreiber(m_aus, m_ein, m_pfade),
-      m_kennung(std::move(kennung)) {}
+      m_bau(std::move(bau)) {}
 
 void Dienst::laufen() {
-    m_aus.senden(Hallo{m_kennung});
+    m_aus.senden(Hallo{m_bau});
     if (!m_aus.abgeben()) return;
     // A program of another build speaks another language: not a word more.
     const std::optional<Nachricht> hallo = m_ein.lesen();
-    if (!hallo || !std::holds_alternative<Hallo>(*hallo) || std::get<Hallo>(*hallo).kennung != m_kennung)
+    if (!hallo || !std::holds_alternative<Hallo>(*hallo) || std::get<Hallo>(*hallo).bau != m_bau)
         return;
     while (auto n = m_ein.lesen()) {
         if (const auto* o = std::get_if<Oeffnen>(&*n)) oeffnen(*o);

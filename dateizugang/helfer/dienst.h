@@ -4,7 +4,7 @@
 #include "dateizugang/helfer/aufloeser.h"
 #include "dateizugang/helfer/ausgang.h"
 #include "dateizugang/helfer/eingang.h"
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/helfer/schreiber.h"
 
 namespace helfer {
@@ -16,9 +16,9 @@ namespace helfer {
 class Dienst {
 public:
     // vorBeruehren runs before each step touches a path (tests hang there);
-    // kennung is the build the helper says it is (tests pretend another).
+    // bau is the build the helper says it is (tests pretend another).
     Dienst(int ein, int aus, Aufloeser::Beruehren vorBeruehren = {},
-           std::string kennung = std::string(protokoll::baukennung()));
+           std::string bau = std::string(protokoll::baukennung()));
     // Returns when the program has gone (ein ended or aus broke), or when
     // it is of another build.
     void laufen();
@@ -31,7 +31,7 @@ private:
     Eingang m_ein;
     Aufloeser m_pfade;
     Schreiber m_schreiber;
-    std::string m_kennung;
+    std::string m_bau;
 };
 
 }  // namespace helfer

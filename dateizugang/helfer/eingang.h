@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "dateizugang/helfer/ausgang.h"
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 namespace helfer {
 

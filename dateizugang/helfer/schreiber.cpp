@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "dateizugang/helfer/zwischendatei.h"
+#include "dateizugang/helfer/pfadtext.h"
 
 namespace helfer {
 
@@ -19,8 +20,6 @@ namespace {
 
 using protokoll::AnOrt;
 using protokoll::Bereit;
-using protokoll::darin;
-using protokoll::eltern;
 using protokoll::Entfernen;
 using protokoll::Fehler;
 using protokoll::Fertig;

@@ -5,7 +5,7 @@
 #include "dateizugang/helfer/aufloeser.h"
 #include "dateizugang/helfer/ausgang.h"
 #include "dateizugang/helfer/eingang.h"
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 namespace helfer {
 

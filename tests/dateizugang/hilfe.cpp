@@ -89,7 +89,7 @@ void Haenger::ersetzenBei(const QString& schritt, const QString& pfad, const QSt
               schritt.toUtf8() + ' ' + art.toUtf8() + ' ' + QFile::encodeName(pfad) + '\n', QIODevice::Append);
 }
 
-void Haenger::fremdeKennung() { schreiben(m_steuer.filePath("kennung"), "0.0.0-fremd", QIODevice::Truncate); }
+void Haenger::fremderBau() { schreiben(m_steuer.filePath("bau"), "0.0.0-fremd", QIODevice::Truncate); }
 
 void Haenger::alsNutzer(uid_t uid) {
     schreiben(m_steuer.filePath("nutzer"), QByteArray::number(uid), QIODevice::Truncate);

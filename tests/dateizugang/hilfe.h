@@ -65,7 +65,7 @@ public:
     // "hart:<file>" (another name of that file) or "weg" (nothing).
     void ersetzenBei(const QString& schritt, const QString& pfad, const QString& art);
     // Helpers started from now on are of another build.
-    void fremdeKennung();
+    void fremderBau();
     // Helpers started from now on (by root) run as the user uid.
     void alsNutzer(uid_t uid);
     void freigeben();

@@ -289,7 +289,7 @@ TEST_F(Helfer, AnfrageWaehrendEinerAnderenWirdAbgewiesen) {
 // is replaced before the next request is sent to it.
 TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
     ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
-    const pid_t alt = m_zugang.helferKennung();
+    const pid_t alt = m_zugang.helferPid();
     ASSERT_GT(alt, 0);
     ASSERT_EQ(::kill(alt, SIGKILL), 0);
     // Waited for without the event loop: ended ("Z") is all there is to see.
@@ -306,7 +306,7 @@ TEST_F(Helfer, UnbemerktBeendeterHelferWirdVorDerAnfrageErsetzt) {
     const Auflistung p = m_zugang.auflisten(ort());
     ASSERT_EQ(p.art, Auflistung::offen) << p.warum.nummer;
     EXPECT_EQ(p.inhalt.dateien, QStringList{"eins.txt"});
-    EXPECT_NE(m_zugang.helferKennung(), alt);
+    EXPECT_NE(m_zugang.helferPid(), alt);
 }
 
 // A request for a helper that has gone fails there, and does not end the
@@ -316,7 +316,7 @@ TEST(Helferprozess, AnfrageAnEinenBeendetenIstKeinAbsturz) {
     auto h = dateizugang::Helferprozess::starten({QStringLiteral("/bin/true")}, -1, fehler);
     ASSERT_TRUE(h);
     EXPECT_EQ(fehler, 0);
-    const QString stand = QStringLiteral("/proc/%1/stat").arg(h->kennung());
+    const QString stand = QStringLiteral("/proc/%1/stat").arg(h->pid());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QFile f(stand);
@@ -334,13 +334,13 @@ TEST_F(Helfer, EntlassenerHelferWirdEingesammelt) {
     // Gone: neither running nor an ended process waiting to be collected.
     const auto weg = [](pid_t p) { return !QFile::exists(QStringLiteral("/proc/%1").arg(p)); };
     ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
-    const pid_t entlassen = m_zugang.helferKennung();
+    const pid_t entlassen = m_zugang.helferPid();
     ASSERT_GT(entlassen, 0);
     m_zugang.helferSetzen({hilfe::testhelfer(), QStringLiteral("--steuer"), m_haenger.steuerOrt()});
     EXPECT_TRUE(QTest::qWaitFor([&] { return weg(entlassen); }, 5000)) << "the helper let go was not collected";
 
     ASSERT_EQ(m_zugang.auflisten(ort()).art, Auflistung::offen);
-    const pid_t verlassen = m_zugang.helferKennung();
+    const pid_t verlassen = m_zugang.helferPid();
     m_haenger.haengen(ort("netz"));
     ASSERT_EQ(m_zugang.auflisten(ort("netz")).art, Auflistung::keineAntwort);
     m_haenger.freigeben();

@@ -18,7 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/helferprozess.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
 
@@ -92,7 +93,7 @@ protected:
             ::close(her[1]);
             if (h < 0 || ::write(hin[1], hallo.data(), hallo.size()) != static_cast<ssize_t>(hallo.size()))
                 ::_exit(2);
-            if (protokoll::mitDateiSenden(hin[1], anfrage.data(), anfrage.size(), bild, 0) !=
+            if (dateizugang::mitDateiSenden(hin[1], anfrage.data(), anfrage.size(), bild, 0) !=
                 static_cast<ssize_t>(anfrage.size()))
                 ::_exit(2);
             char puffer[1 << 16];

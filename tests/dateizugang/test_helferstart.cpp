@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/zugang.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
@@ -66,14 +66,14 @@ TEST_F(Helferstart, NachEinerAktualisierungStartetDerHelferDesProgramms) {
     ASSERT_EQ(s.art, Speicherung::gespeichert) << "source " << static_cast<int>(s.warum.quelle);
 
     // A helper that ends is replaced by one of the same file again.
-    const pid_t erster = zugang.helferKennung();
+    const pid_t erster = zugang.helferPid();
     ASSERT_GT(erster, 0);
     ASSERT_EQ(::kill(erster, SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return beendet(erster); }, 5000));
     const Auflistung a = zugang.auflisten(ort());
     EXPECT_EQ(a.art, Auflistung::offen) << "source " << static_cast<int>(a.warum.quelle);
     EXPECT_EQ(a.inhalt.dateien, QStringList{"bild.bmp"});
-    EXPECT_NE(zugang.helferKennung(), erster);
+    EXPECT_NE(zugang.helferPid(), erster);
 }
 
 // One that takes its requests and never says a word: the file access does
@@ -125,7 +125,7 @@ TEST_P(HelferEndet, StandardfehlerSagtWie) {
     testing::internal::CaptureStderr();
     // Started without waiting, so its process id is known.
     zugang.vorabPruefen(ort());
-    const pid_t pid = zugang.helferKennung();
+    const pid_t pid = zugang.helferPid();
     const Auflistung a = zugang.auflisten(ort());
     const bool gesammelt = pid > 0 && QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 5000);
     const std::string fehlerausgabe = testing::internal::GetCapturedStderr();

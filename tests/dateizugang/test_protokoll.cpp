@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "tests/tabelle.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(Protokoll, FehlerAufDemDraht) {
 }
 
 // Each kind's members, as the test knows them: what a round trip must keep.
-auto felder(const Hallo& n) { return std::tie(n.kennung); }
+auto felder(const Hallo& n) { return std::tie(n.bau); }
 auto felder(const Oeffnen& n) {
     return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden, n.einhaengepunkte);
 }

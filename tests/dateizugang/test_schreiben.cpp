@@ -330,7 +330,7 @@ TEST_F(Schreiben, FehlenderHelferNenntPfadUndGrund) {
 
 TEST_F(Schreiben, HelferEinesAnderenBausWirdAbgewiesen) {
     hilfe::Haenger haenger(m_zugang);
-    haenger.fremdeKennung();
+    haenger.fremderBau();
     const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(s.warum.quelle, Ursache::Quelle::fremderHelfer);
@@ -353,7 +353,7 @@ TEST_F(Schreiben, HelferStartetOhneGesperrteSignale) {
     const auto art = m_zugang.auflisten(ort()).art;
     ::pthread_sigmask(SIG_SETMASK, &alt, nullptr);
     ASSERT_EQ(art, dateizugang::Auflistung::offen);
-    QFile status(QStringLiteral("/proc/%1/status").arg(m_zugang.helferKennung()));
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_zugang.helferPid()));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     const QByteArray text = status.readAll();
     EXPECT_TRUE(text.contains("SigBlk:\t0000000000000000")) << text.toStdString();

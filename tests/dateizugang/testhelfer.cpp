@@ -21,7 +21,8 @@
 
 #include "dateizugang/helfer/aufloeser.h"
 #include "dateizugang/helfer/dienst.h"
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/helfer/pfadtext.h"
+#include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/helfer/start.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool trifft(const std::string& datei, const std::string& p) {
     std::ifstream ein(datei);
     std::string ort;
     while (std::getline(ein, ort)) {
-        if (!ort.empty() && protokoll::liegtUnter(p, ort)) return true;
+        if (!ort.empty() && helfer::liegtUnter(p, ort)) return true;
     }
     return false;
 }
@@ -143,7 +144,7 @@ void beruehren(const std::string& steuer, Schritt schritt, const std::string& p)
     std::ifstream machen(steuer + "/anlegen");
     std::string ort, datei;
     while (machen >> ort >> datei) {
-        if (protokoll::liegtUnter(p, ort)) ::close(::open(datei.c_str(), O_WRONLY | O_CREAT, 0644));
+        if (helfer::liegtUnter(p, ort)) ::close(::open(datei.c_str(), O_WRONLY | O_CREAT, 0644));
     }
     // A temporary file of a write hangs once it has been written to.
     std::ifstream muster(steuer + "/haengenMuster");
@@ -164,7 +165,7 @@ std::string nebenMir() {
     char pfad[4096];
     const ssize_t n = ::readlink("/proc/self/exe", pfad, sizeof pfad - 1);
     if (n <= 0) return "steuer";
-    return protokoll::eltern(std::string(pfad, static_cast<std::size_t>(n))) + "/steuer";
+    return helfer::eltern(std::string(pfad, static_cast<std::size_t>(n))) + "/steuer";
 }
 
 }  // namespace
@@ -179,8 +180,8 @@ int main(int argc, char** argv) {
     }
     protokollieren(steuer, "start");
     // A helper of another build, when the control folder says so.
-    std::string kennung(protokoll::baukennung());
-    std::ifstream(steuer + "/kennung") >> kennung;
-    helfer::Dienst(0, 1, [&steuer](Schritt s, const std::string& p) { beruehren(steuer, s, p); }, kennung).laufen();
+    std::string bau(protokoll::baukennung());
+    std::ifstream(steuer + "/bau") >> bau;
+    helfer::Dienst(0, 1, [&steuer](Schritt s, const std::string& p) { beruehren(steuer, s, p); }, bau).laufen();
     return 0;
 }

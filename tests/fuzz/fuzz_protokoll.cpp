@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
     const std::string bytes(reinterpret_cast<const char*>(daten), n);

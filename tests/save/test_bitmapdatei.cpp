@@ -125,7 +125,7 @@ TEST_F(BitmapSchreiben, ZuGrossFuerDieGrenze) {
     std::optional<QString> grund;
     {
         ASSERT_EQ(m_zugang.auflisten(ort()).art, dateizugang::Auflistung::offen);
-        const Groessengrenze grenze(m_zugang.helferKennung(), 1024);
+        const Groessengrenze grenze(m_zugang.helferPid(), 1024);
         ASSERT_TRUE(grenze.gesetzt());
         grund = schreiben(m_bild, ort("Bild.BMP"));
     }

@@ -191,7 +191,7 @@ TEST_F(BildSpeichern, AbgebrochenesUeberschreibenLaesstDieAlteDateiHeil) {
     hilfe::Meldungen meldungen;
     const QString ziel = ort("Bild.BMP");
     {
-        Dateigroessengrenze grenze(programm.zugang.helferKennung(), 4096);
+        Dateigroessengrenze grenze(programm.zugang.helferPid(), 4096);
         speichernNach(ziel);
     }
     ASSERT_EQ(meldungen.texte.size(), 1);

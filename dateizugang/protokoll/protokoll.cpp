@@ -1,7 +1,6 @@
-#include "dateizugang/helfer/protokoll.h"
+#include "dateizugang/protokoll/protokoll.h"
 
 #include <cstring>
-#include <sys/socket.h>
 #include <tuple>
 #include <utility>
 
@@ -17,7 +16,7 @@ constexpr std::uint32_t hoechstens = 1u << 30;
 
 // The members of each message, in their order on the wire: the one place
 // that both packing and reading follow.
-auto glieder(Hallo& n) { return std::tie(n.kennung); }
+auto glieder(Hallo& n) { return std::tie(n.bau); }
 auto glieder(Oeffnen& n) {
     return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden, n.einhaengepunkte);
 }
@@ -174,40 +173,6 @@ std::optional<Nachricht> Leser::naechste() {
         m_anfang = 0;
     }
     return n;
-}
-
-ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags) {
-    iovec iov{const_cast<char*>(daten), n};
-    msghdr m{};
-    m.msg_iov = &iov;
-    m.msg_iovlen = 1;
-    alignas(cmsghdr) char steuer[CMSG_SPACE(sizeof(int))] = {};
-    if (datei >= 0) {
-        m.msg_control = steuer;
-        m.msg_controllen = sizeof steuer;
-        cmsghdr* c = CMSG_FIRSTHDR(&m);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &datei, sizeof datei);
-    }
-    return ::sendmsg(socket, &m, flags);
-}
-
-bool liegtUnter(const std::string& p, const std::string& ort) {
-    if (ort == "/") return !p.empty() && p[0] == '/';
-    return p.size() >= ort.size() && p.compare(0, ort.size(), ort) == 0 &&
-           (p.size() == ort.size() || p[ort.size()] == '/');
-}
-
-std::string eltern(const std::string& p) {
-    const std::size_t schnitt = p.find_last_of('/');
-    if (schnitt == std::string::npos || schnitt == 0) return "/";
-    return p.substr(0, schnitt);
-}
-
-std::string darin(const std::string& ordner, const std::string& name) {
-    return ordner == "/" ? "/" + name : ordner + "/" + name;
 }
 
 }  // namespace protokoll

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -96,7 +95,7 @@ struct Antworten {
 struct Hallo {          // the first message each way: the build it is
     // Not a request: the program takes the helper's greeting before any
     // reply, and one that never comes is no answer to anything.
-    std::string kennung;
+    std::string bau;
 };
 struct Beruehrt {       // about to touch pfad: the last one names what hangs
     std::string pfad;
@@ -199,18 +198,5 @@ private:
     std::size_t m_anfang = 0;
     bool m_kaputt = false;
 };
-
-// Sends up to n bytes of daten on the socket, the descriptor datei (unless
-// it is -1) going along with the first of them; returns what sendmsg does.
-ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags);
-
-// Whether p is ort itself or lies below it (both absolute, clean).
-bool liegtUnter(const std::string& p, const std::string& ort);
-
-// The parent directory of a clean absolute path; "/" stays "/".
-std::string eltern(const std::string& p);
-
-// name inside the directory ordner.
-std::string darin(const std::string& ordner, const std::string& name);
 
 }  // namespace protokoll
