@@ -14,11 +14,15 @@
 // does (bitmapSchreiben: encoded into a memory file, written by the file
 // helper beside the old file and renamed over it); schreiben/direkt encodes
 // the same picture into a QSaveFile and commits it, in-process; both over an
-// existing file. ordner/dialog and
+// existing file in a folder of its own, so that no picture and no temporary
+// file ever lies in a listed folder. ordner/dialog and
 // ordner/direkt do the same with the folder list. links/dialog has the helper
 // follow every link; links/direkt reads the directory with QDir and
-// QFileInfo, which follow each link too, and fills the file list. The last
-// lines hold the medians:
+// QFileInfo, which follow each link too, and fills the file list.
+// Every timed iteration starts from empty lists (the dialog is shown an
+// empty folder first, untimed), so that no run pays for clearing what the
+// run before it, another benchmark in the random order, left behind. The
+// last lines hold the medians:
 //   verzeichnis <dialog / direkt> dialog <ms> ms direkt <ms> ms (... files)
 //   ordner <dialog / direkt> dialog <ms> ms direkt <ms> ms (... folders)
 //   links <dialog / direkt> dialog <ms> ms direkt <ms> ms (... links)
@@ -67,11 +71,17 @@ struct Lauf {
     bool ordner = false;  // the place holds folders, not files
     bool links = false;   // the place holds links to files
     dlg_Dialog1* dialog = nullptr;
+    QString leer;  // an empty folder, to clear the dialog's lists before a run
     std::vector<double> dialogMs, direktMs;
 };
 
 void imDialog(benchmark::State& state, Lauf* l) {
     for (auto _ : state) {
+        if (!l->dialog->ortOeffnen(l->leer, dlg_Dialog1::Weise::genau, false) ||
+            l->dialog->txt_File1->count() != 0) {
+            state.SkipWithError("the empty folder did not open");
+            return;
+        }
         QElapsedTimer uhr;
         uhr.start();
         const bool offen = l->dialog->ortOeffnen(l->ort, dlg_Dialog1::Weise::genau, false);
@@ -91,6 +101,7 @@ void imDialog(benchmark::State& state, Lauf* l) {
 void direkt(benchmark::State& state, Lauf* l) {
     QListWidget liste;
     for (auto _ : state) {
+        liste.clear();
         QElapsedTimer uhr;
         uhr.start();
         QStringList namen;
@@ -107,7 +118,6 @@ void direkt(benchmark::State& state, Lauf* l) {
                                                QDir::Hidden,
                                            QDir::Name | QDir::IgnoreCase);
         }
-        liste.clear();
         liste.addItems(namen);
         const double ms = static_cast<double>(uhr.nsecsElapsed()) * 1e-6;
         if (liste.count() != anzahl) {
@@ -171,8 +181,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&args.argc, args.argv.data());
     if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv.data())) return 1;
 
-    QTemporaryDir dateien, ordner, verweise;
-    if (!dateien.isValid() || !ordner.isValid() || !verweise.isValid()) return 1;
+    // The saves get a folder of their own: a picture or a temporary file in
+    // a listed folder would make that listing one entry longer.
+    QTemporaryDir dateien, ordner, verweise, leer, speicherOrt;
+    if (!dateien.isValid() || !ordner.isValid() || !verweise.isValid() || !leer.isValid() ||
+        !speicherOrt.isValid())
+        return 1;
     const QString linkOrt = verweise.filePath(QStringLiteral("a/b/c"));
     if (!QDir().mkpath(linkOrt)) return 1;
     for (int i = 0; i < anzahl; ++i) {
@@ -186,12 +200,13 @@ int main(int argc, char** argv) {
     Dateiwahl wahl;
     dateizugang::Zugang zugang;
     dlg_Dialog1 dialog(wahl, zugang);
-    Lauf d{dateien.path(), false, false, &dialog, {}, {}};
-    Lauf o{ordner.path(), true, false, &dialog, {}, {}};
-    Lauf v{linkOrt, false, true, &dialog, {}, {}};
+    Lauf d{dateien.path(), false, false, &dialog, leer.path(), {}, {}};
+    Lauf o{ordner.path(), true, false, &dialog, leer.path(), {}, {}};
+    Lauf v{linkOrt, false, true, &dialog, leer.path(), {}, {}};
 
     // Noise, so that nothing about the picture is cheaper than a real one.
-    Speichern sp{&zugang, QImage(leinwand, leinwand, QImage::Format_RGB32), dateien.filePath(QStringLiteral("Bild.bmp")), 0, {}, {}};
+    Speichern sp{&zugang, QImage(leinwand, leinwand, QImage::Format_RGB32),
+                 speicherOrt.filePath(QStringLiteral("Bild.bmp")), 0, {}, {}};
     QRandomGenerator zufall(1);
     for (int y = 0; y < leinwand; ++y) {
         auto* zeile = reinterpret_cast<quint32*>(sp.bild.scanLine(y));
