@@ -4,7 +4,7 @@
 #   setup.sh --test   that, plus the tools of the tests, the benchmark and the package
 # Without root and without sudo it prints the apt-get line to run and fails.
 set -euo pipefail
-PKGS=(cmake g++ make qt6-base-dev qt6-wayland qt6-translations-l10n fonts-liberation)
+PKGS=(cmake g++ make qt6-base-dev libxcb1-dev qt6-wayland qt6-translations-l10n fonts-liberation)
 if [ "${1:-}" = "--test" ]; then
   PKGS+=(libgtest-dev libbenchmark-dev
          xvfb xdotool openbox x11-apps x11-utils weston

@@ -14,7 +14,7 @@
 #   zustand_pruefen.sh BUILD_DIR
 set -euo pipefail
 bau="${1:?Build-Verzeichnis fehlt}"
-erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$|^helfer::zwischendatei::\(anonymous namespace\)::g_(pfad|gemerkt)$'
+erlaubt='^haupt_mod::\(anonymous namespace\)::g_paar$|^helfer::\(anonymous namespace\)::g_(pfad|gemerkt)$'
 erzeugt='^QtPrivate::QMetaTypeInterfaceWrapper<.*>::metaType$|^DW\.ref\.__gxx_personality_v0$'
 fehler=0
 

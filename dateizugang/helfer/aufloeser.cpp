@@ -82,7 +82,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
     std::reverse(rest.begin(), rest.end());  // the next name at the back
     Ergebnis a;
     std::string weg = "/";
-    bool gesehen = false;  // a.da and a.art describe weg
+    bool gesehen = false;  // a.da and a.status describe weg
     int links = 0;
     while (!rest.empty()) {
         const std::string name = std::move(rest.back());
@@ -93,7 +93,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             continue;
         }
         const std::string naechster = darin(weg, name);
-        if (meidet(naechster, a.meide)) {
+        if (meidet(naechster, a.gemieden)) {
             a.pfad = naechster;
             return a;
         }
@@ -103,7 +103,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
         }
         if (!beruehren(rest.empty() ? Schritt::ziel : Schritt::weg, naechster)) {
             a.pfad = naechster;
-            a.fehler = EPIPE;
+            a.abbruch = EPIPE;
             return a;
         }
         struct stat s {};
@@ -112,8 +112,8 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             // What does not exist is named as it stands; the step that uses
             // it says why.
             a.da = da;
-            a.fehlt = da ? 0 : errno;
-            a.art = s;
+            a.fehltWeil = da ? 0 : errno;
+            a.status = s;
             gesehen = true;
             if (S_ISDIR(s.st_mode))
                 m_bekannt[naechster] = ordnerVon(s);
@@ -123,19 +123,19 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
         if (!folgbar(weg, s)) {
             a.pfad = naechster;
             a.fremderLink = naechster;
-            a.fehler = EACCES;
+            a.abbruch = EACCES;
             return a;
         }
         if (++links > 40) {
             a.pfad = naechster;
-            a.fehler = ELOOP;
+            a.abbruch = ELOOP;
             return a;
         }
         std::string ziel(static_cast<std::size_t>(s.st_size > 0 ? s.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(naechster.c_str(), ziel.data(), ziel.size());
         if (n < 0) {
             a.da = true;
-            a.art = s;
+            a.status = s;
             gesehen = true;
             weg = naechster;
             continue;
@@ -153,7 +153,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
         const bool neu = !m_bekannt.count(eltern(hin)) || m_einhaengepunkte.count(hin);
         if (neu && !ankuendigen(hin)) {
             a.pfad = hin;
-            a.fehler = EPIPE;
+            a.abbruch = EPIPE;
             return a;
         }
     }
@@ -165,13 +165,13 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             s.st_mode = S_IFDIR;
             a.da = true;
         } else if (!beruehren(Schritt::ziel, weg)) {
-            a.fehler = EPIPE;
+            a.abbruch = EPIPE;
             return a;
         } else {
             a.da = ::lstat(weg.c_str(), &s) == 0;
-            a.fehlt = a.da ? 0 : errno;
+            a.fehltWeil = a.da ? 0 : errno;
         }
-        a.art = s;
+        a.status = s;
     }
     return a;
 }

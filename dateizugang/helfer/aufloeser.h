@@ -39,13 +39,13 @@ enum class Schritt : std::uint8_t {
 class Aufloeser {
 public:
     struct Ergebnis {
-        std::string pfad;   // with every link followed, as far as it exists
-        std::string meide;  // not empty: the place to avoid it leads into
-        std::string fremderLink;  // not empty: the link not followed (see above); fehler is EACCES
-        int fehler = 0;     // errno of a step that failed (ELOOP, EPIPE, EACCES)
-        bool da = false;    // pfad exists; art is what lstat says of it
-        int fehlt = 0;      // why not, where lstat said (errno)
-        struct stat art {};
+        std::string pfad;      // with every link followed, as far as it exists
+        std::string gemieden;  // not empty: the place to avoid it leads into
+        std::string fremderLink;  // not empty: the link not followed (see above); abbruch is EACCES
+        int abbruch = 0;       // errno of a step that ended the walk (ELOOP, EPIPE, EACCES)
+        bool da = false;       // pfad exists; status is what lstat says of it
+        int fehltWeil = 0;     // why not, where lstat said (errno)
+        struct stat status {};
     };
     using Beruehren = std::function<void(Schritt, const std::string&)>;
 
@@ -60,6 +60,8 @@ public:
     bool beruehren(Schritt schritt, const std::string& p);
     // The program hears of p at once (a step that may hang follows).
     bool ankuendigen(const std::string& p);
+    // Both: the program hears of p, then step touches it.
+    bool ansagen(Schritt schritt, const std::string& p) { return ankuendigen(p) && beruehren(schritt, p); }
 
 private:
     // A directory reached in this request, as far as the link rule asks.

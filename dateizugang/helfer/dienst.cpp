@@ -57,13 +57,13 @@ void Dienst::oeffnen(const Oeffnen& n) {
     for (;;) {
         const Aufloeser::Ergebnis a = m_pfade.aufloesen(ort);
         if (m_aus.weg()) return;
-        if (!a.meide.empty()) {
-            m_aus.senden(Gemieden{a.meide});
+        if (!a.gemieden.empty()) {
+            m_aus.senden(Gemieden{a.gemieden});
             return;
         }
-        int nummer = a.fehler;
-        if (nummer == 0 && !a.da) nummer = a.fehlt != 0 ? a.fehlt : ENOENT;
-        if (nummer == 0 && !S_ISDIR(a.art.st_mode)) nummer = ENOTDIR;
+        int nummer = a.abbruch;
+        if (nummer == 0 && !a.da) nummer = a.fehltWeil != 0 ? a.fehltWeil : ENOENT;
+        if (nummer == 0 && !S_ISDIR(a.status.st_mode)) nummer = ENOTDIR;
         if (nummer == 0 && ::access(a.pfad.c_str(), R_OK | X_OK) != 0) nummer = errno;
         if (nummer == 0) {
             if (!n.auflisten || auflisten(ort, a.pfad)) m_aus.senden(Fertig{});
@@ -137,10 +137,10 @@ bool Dienst::auflisten(const std::string& gezeigt, const std::string& echt) {
         // A link not followed (someone else's in a folder all may write)
         // leads nowhere this user may go: anderes, like a broken one.
         Eintragsart art = Eintragsart::anderes;
-        if (!a.meide.empty()) art = Eintragsart::gemieden;
-        else if (a.fehler == 0 && a.da)
-            art = S_ISDIR(a.art.st_mode) ? Eintragsart::verzeichnis
-                  : S_ISREG(a.art.st_mode) ? Eintragsart::datei : Eintragsart::anderes;
+        if (!a.gemieden.empty()) art = Eintragsart::gemieden;
+        else if (a.abbruch == 0 && a.da)
+            art = S_ISDIR(a.status.st_mode) ? Eintragsart::verzeichnis
+                  : S_ISREG(a.status.st_mode) ? Eintragsart::datei : Eintragsart::anderes;
         m_aus.linkGefolgt(l, art);
     }
     return true;

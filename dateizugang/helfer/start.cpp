@@ -13,7 +13,7 @@ void vorbereiten() {
     ::close_range(3, ~0U, 0);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    zwischendatei::beiSignalAufraeumen();
+    Zwischendatei::beiSignalAufraeumen();
 }
 
 }  // namespace helfer

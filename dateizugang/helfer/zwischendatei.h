@@ -1,18 +1,47 @@
 #pragma once
+#include <string>
+#include <sys/types.h>
 
-// The temporary file a write of the helper has on the medium, so that a
-// signal that ends the helper (the session ends, the terminal closes) takes
-// it along instead of leaving it beside the user's pictures.
-namespace helfer::zwischendatei {
+#include "dateizugang/helfer/datei.h"
 
-// Removes the file named, if any, and ends the process: for SIGTERM, SIGINT
-// and SIGHUP.
-void beiSignalAufraeumen();
+namespace helfer {
 
-// pfad is the temporary file now (a path longer than the store is not kept:
-// it is then left to the normal ways of removing it).
-void merken(const char* pfad);
-// It has been renamed or removed.
-void vergessen();
+// The temporary file a write makes beside its target: its name, its
+// descriptor, and the note that lets a signal that ends the helper (the
+// session ends, the terminal closes) take it along. It goes when the
+// object goes, unless its name was given up (loslassen): to the target by
+// the rename, or to someone else's file.
+class Zwischendatei {
+public:
+    // Creates name in ordner, never over anything there, with the
+    // permission bits rechte; without a descriptor (fehler says why) where
+    // it cannot.
+    Zwischendatei(const std::string& ordner, const std::string& name, mode_t rechte);
+    ~Zwischendatei();
+    Zwischendatei(const Zwischendatei&) = delete;
+    Zwischendatei& operator=(const Zwischendatei&) = delete;
 
-}  // namespace helfer::zwischendatei
+    int fd() const { return m_datei.fd(); }
+    int fehler() const { return m_fehler; }
+    const std::string& pfad() const { return m_pfad; }
+    // 0 or the errno of the close; the file stays until the object goes.
+    int schliessen() { return m_datei.schliessen(); }
+    // The name is no longer this file's: it is not removed.
+    void loslassen();
+    // It is again (swapped back after all).
+    void zuruecknehmen();
+
+    // SIGTERM, SIGINT and SIGHUP remove the file noted, if any, and end the
+    // process.
+    static void beiSignalAufraeumen();
+    // name is one name, never a way elsewhere.
+    static bool schlichterName(const std::string& name);
+
+private:
+    std::string m_pfad;
+    Datei m_datei;
+    int m_fehler = 0;
+    bool m_unser = false;
+};
+
+}  // namespace helfer

@@ -79,10 +79,12 @@ private:
     std::string m_bytes;
 };
 
-// What a request gets back: any number of its Laufend kinds, in the order
-// its comment gives, then exactly one of its Schluss kinds, which ends it.
-// Any other kind is a broken answer. Both sides follow this declaration: the
-// program waits through it (dateizugang/anfrage.h), the helper answers by it.
+// The kinds a request may get back: any number of its Laufend kinds, then
+// one of its Schluss kinds, which ends it. The program's wait
+// (dateizugang/anfrage.h) refuses any other kind as a broken answer; the
+// order within the Laufend kinds, which each request's comment tells, is
+// the reader's of them to check where it matters (a listing's Fertig
+// without Eintraege, dateizugang/zugang.cpp).
 template <class... T>
 struct Arten {};
 template <class L, class S>

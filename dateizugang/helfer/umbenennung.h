@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+
+namespace helfer {
+
+class Zwischendatei;
+
+// The last look at the target and the rename that puts the temporary file
+// in its place. Only the file that was checked is replaced, and where there
+// was none, none that appeared since: an existing target by swapping the
+// two names in one step (and back, if what then stands at the temporary
+// name is not the file checked), a new one by a rename that replaces
+// nothing. Where the file system lacks such a rename, the next best: a
+// plain rename after the last look (no swap), a second name that is never
+// made over another file and then the first one goes (no rename without
+// replacing), a plain rename after the last look (nor links either).
+class Umbenennung {
+public:
+    // The calls a rename is made of; tests take some away, as file systems
+    // lack them.
+    struct Aufrufe {
+        std::function<int(int, const char*, int, const char*, unsigned)> renameat2;
+        std::function<int(const char*, const char*)> link;
+        std::function<int(const char*, const char*)> rename;
+    };
+    static const Aufrufe system;
+
+    explicit Umbenennung(const Aufrufe& aufrufe = system) : m_aufrufe(aufrufe) {}
+
+    // zwischen takes ziel's place, ziel being the regular file alt (or
+    // absent, for nullptr). 0 once it has (the name is then the target's);
+    // ESTALE where the target is not as it was checked, and left as it is;
+    // else the errno of the rename.
+    int ersetzen(Zwischendatei& zwischen, const std::string& ziel, const struct stat* alt) const;
+
+private:
+    int tauschen(Zwischendatei& zwischen, const std::string& ziel, const struct stat& alt) const;
+    int hinstellen(Zwischendatei& zwischen, const std::string& ziel) const;
+
+    Aufrufe m_aufrufe;
+};
+
+}  // namespace helfer
