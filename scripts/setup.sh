@@ -10,7 +10,7 @@ if [ "${1:-}" = "--test" ]; then
          xvfb xdotool openbox x11-apps x11-utils weston
          clang libclang-rt-14-dev
          desktop-file-utils dpkg-dev file lintian appstream diffoscope-minimal locales
-         acl)
+         acl fuse3 libfuse3-dev pkg-config)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

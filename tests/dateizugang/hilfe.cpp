@@ -10,6 +10,15 @@
 
 namespace hilfe {
 
+QString Testordner::ort(const QString& name) const {
+    return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+}
+
+QStringList Testordner::zwischendateien(const QString& ordner) const {
+    return QDir(ordner.isEmpty() ? ort() : ordner)
+        .entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 void anlegen(const QString& wurzel, const QStringList& namen) {
     for (const QString& n : namen) {
         if (n.endsWith(QLatin1Char('/'))) {

@@ -18,6 +18,25 @@ struct Speicherung;
 // and a helper that hangs where it is told to.
 namespace hilfe {
 
+// What the file access's fixtures share: a fresh temporary folder of the
+// test's own (m_tmp), a fixture's base beside ::testing::Test. Its members
+// are made before the fixture's, so a Zugang member may start there.
+class Testordner {
+protected:
+    Testordner() = default;
+    // vorlage as QTemporaryDir takes it ("/tmp/name-XXXXXX").
+    explicit Testordner(const QString& vorlage) : m_tmp(vorlage) {}
+
+    // A path in the folder; the folder itself for no name.
+    QString ort(const QString& name = {}) const;
+    // The temporary files of a write left in ordner (the test's folder for
+    // none): whatever one has become, hidden and system entries (a FIFO, a
+    // socket, a link to nothing) count.
+    QStringList zwischendateien(const QString& ordner = {}) const;
+
+    QTemporaryDir m_tmp;
+};
+
 // Creates the files (names ending in "/" become directories) below wurzel.
 void anlegen(const QString& wurzel, const QStringList& namen);
 

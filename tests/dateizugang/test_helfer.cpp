@@ -27,7 +27,7 @@ using dateizugang::Speicherung;
 
 // A start place with a network share "netz" (a mount of its own in the
 // table) and a link into it; the file helper is the test one.
-class Helfer : public ::testing::Test {
+class Helfer : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -37,9 +37,6 @@ protected:
         m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
         m_tabelle.flush();
         m_zugang.tabelle = m_tabelle.fileName();
-    }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
     // Runs f, counting the turns of a 10 ms timer meanwhile; returns the ms.
     template <class F>
@@ -53,11 +50,7 @@ protected:
         f();
         return uhr.elapsed();
     }
-    QStringList zwischendateien() const {
-        return QDir(ort()).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden);
-    }
 
-    QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     hilfe::Haenger m_haenger{m_zugang};
@@ -255,7 +248,7 @@ TEST_F(Helfer, SchreibenUeberEinenLinkErsetztSeinZiel) {
     ASSERT_EQ(::stat(QFile::encodeName(ort("bilder/echt.bmp")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
     EXPECT_TRUE(zwischendateien().isEmpty());
-    EXPECT_TRUE(QDir(ort("bilder")).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(zwischendateien(ort("bilder")).isEmpty());
 }
 
 // The wait turns the event loop; what runs there and asks the file access

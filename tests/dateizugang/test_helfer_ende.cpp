@@ -43,18 +43,15 @@ bool enthaelt(const char* puffer, std::size_t n, const char* s, std::size_t l) {
     return false;
 }
 
-class ProgrammGeht : public ::testing::TestWithParam<Weggang> {
+class ProgrammGeht : public ::testing::TestWithParam<Weggang>, protected hilfe::Testordner {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_ort.isValid());
+        ASSERT_TRUE(m_tmp.isValid());
         ASSERT_TRUE(m_steuer.isValid());
         // The temporary file hangs at its first touch once it is written.
         QFile muster(m_steuer.filePath(QStringLiteral("haengenMuster")));
         ASSERT_TRUE(muster.open(QIODevice::WriteOnly));
         muster.write("/.varnoth-");
-    }
-    QStringList zwischendateien() const {
-        return QDir(m_ort.path()).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden);
     }
 
     // The program: starts the helper, asks for the write, waits until the
@@ -68,7 +65,7 @@ protected:
         // as a memory file.
         const std::string hallo = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())});
         const std::string anfrage = protokoll::verpacken(protokoll::Schreiben{
-            QFile::encodeName(m_ort.filePath(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName, {}, {}});
+            QFile::encodeName(ort(QStringLiteral("Bild.bmp"))).toStdString(), zwischenName, {}, {}});
         const int bild = ::memfd_create("bild", MFD_CLOEXEC);
         ASSERT_GE(bild, 0);
         const std::string bytes(300000, 'b');
@@ -118,7 +115,6 @@ protected:
         ASSERT_EQ(WEXITSTATUS(status), 0) << "the program did not see the helper at the temporary file";
     }
 
-    QTemporaryDir m_ort;
     QTemporaryDir m_steuer;
 };
 
@@ -134,7 +130,7 @@ TEST_P(ProgrammGeht, ZwischendateiBleibtNichtLiegen) {
     frei.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return zwischendateien().isEmpty(); }, 5000))
         << zwischendateien().join(' ').toStdString();
-    EXPECT_FALSE(QFile::exists(m_ort.filePath(QStringLiteral("Bild.bmp"))));
+    EXPECT_FALSE(QFile::exists(ort(QStringLiteral("Bild.bmp"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arten, ProgrammGeht,

@@ -33,13 +33,9 @@ bool beendet(pid_t pid) {
     return !stand.open(QIODevice::ReadOnly) || stand.readAll().contains(") Z ");
 }
 
-class Helferstart : public ::testing::Test {
+class Helferstart : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-    QTemporaryDir m_tmp;
 };
 
 // As the package manager installs a new version: the new file is written

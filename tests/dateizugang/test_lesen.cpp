@@ -14,7 +14,7 @@ namespace {
 
 using dateizugang::Auflistung;
 
-class Lesen : public ::testing::Test {
+class Lesen : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -24,10 +24,6 @@ protected:
         ASSERT_TRUE(QFile::link(ort("nichtda"), ort("kaputt")));
         ASSERT_EQ(::mkfifo(QFile::encodeName(ort("rohr")).constData(), 0600), 0);
     }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-    QTemporaryDir m_tmp;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };
 

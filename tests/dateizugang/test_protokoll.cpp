@@ -3,7 +3,9 @@
 // broken instead of being waited for.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "dateizugang/protokoll/protokoll.h"
 #include "tests/tabelle.h"
@@ -42,24 +44,6 @@ TEST(Protokoll, FehlerAufDemDraht) {
     EXPECT_EQ(hex(verpacken(Fertig{})), "01 00 00 00 0d ");
 }
 
-// Each kind's members, as the test knows them: what a round trip must keep.
-auto felder(const Hallo& n) { return std::tie(n.bau); }
-auto felder(const Oeffnen& n) {
-    return std::tie(n.pfad, n.hinauf, n.auflisten, n.ersatz, n.meiden, n.einhaengepunkte);
-}
-auto felder(const Schreiben& n) { return std::tie(n.ziel, n.zwischen, n.meiden, n.einhaengepunkte); }
-auto felder(const Umbenennen&) { return std::tie(); }
-auto felder(const Entfernen& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
-auto felder(const Beruehrt& n) { return std::tie(n.pfad); }
-auto felder(const Gemieden& n) { return std::tie(n.ort); }
-auto felder(const Fehler& n) { return std::tie(n.nummer, n.grund, n.ort); }
-auto felder(const Eintraege& n) { return std::tie(n.ort, n.liste.bytes()); }
-auto felder(const Links& n) { return std::tie(n.liste.bytes()); }
-auto felder(const AnOrt&) { return std::tie(); }
-auto felder(const Fortschritt&) { return std::tie(); }
-auto felder(const Bereit&) { return std::tie(); }
-auto felder(const Fertig&) { return std::tie(); }
-
 const std::string seltsam("a\nb\xFC\x01", 5);  // a newline, a byte that is no UTF-8, a control
 
 Namensliste liste() {
@@ -77,16 +61,13 @@ void PrintTo(const Art& a, std::ostream* os) { *os << a.name; }
 
 class JedeArt : public ::testing::TestWithParam<Art> {};
 
+// What is read packs again into the same bytes (the wire table below holds
+// each member's place).
 TEST_P(JedeArt, KommtGanzZurueck) {
     const Nachricht& n = GetParam().n;
     const Nachricht z = zurueck(n);
     ASSERT_EQ(z.index(), n.index());
-    std::visit(
-        [&](const auto& gesendet) {
-            const auto& empfangen = std::get<std::decay_t<decltype(gesendet)>>(z);
-            EXPECT_TRUE(felder(empfangen) == felder(gesendet));
-        },
-        n);
+    EXPECT_EQ(hex(verpacken(z)), hex(verpacken(n)));
 }
 
 // Every kind there is, with members that are neither empty nor plain.
@@ -109,8 +90,82 @@ INSTANTIATE_TEST_SUITE_P(
         Art{"Fertig", Fertig{}}),
     tabelle::NachName{});
 
+// Each kind on the wire, worked out by hand: the length (4 bytes, little
+// endian, of what follows), the kind (its place in Nachricht), then the
+// members in order: a string as its length (4 bytes) and its bytes, a list
+// of strings as their count (4 bytes) and each string, a flag as 0 or 1, a
+// Grund as its byte, a number as 4 bytes little endian, a Namensliste as the
+// string of its entries (kind byte, name, 0).
+struct Draht {
+    const char* name;
+    Nachricht n;
+    const char* bytes;  // in hex, as hex() writes them
+};
+void PrintTo(const Draht& d, std::ostream* os) { *os << d.name; }
+
+// Two hex digits a byte, spaces between.
+std::string ausHex(const char* h) {
+    std::string s;
+    for (const char* p = h; p[0] && p[1]; p += p[2] ? 3 : 2)
+        s += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+    return s;
+}
+
+Namensliste namen(std::initializer_list<std::pair<Eintragsart, std::string>> eintraege) {
+    Namensliste l;
+    for (const auto& [art, name] : eintraege) l.anhaengen(art, name);
+    return l;
+}
+
+class AufDemDraht : public ::testing::TestWithParam<Draht> {};
+
+TEST_P(AufDemDraht, SindDieBytesVonHand) { EXPECT_EQ(hex(verpacken(GetParam().n)), GetParam().bytes); }
+
+// The bytes are read as the kind they name and pack again into themselves.
+TEST_P(AufDemDraht, WerdenGelesenAlsDieArt) {
+    const std::string bytes = ausHex(GetParam().bytes);
+    Leser l;
+    l.dazu(bytes.data(), bytes.size());
+    const std::optional<Nachricht> m = l.naechste();
+    ASSERT_TRUE(m.has_value()) << GetParam().bytes;
+    EXPECT_TRUE(l.leer());
+    EXPECT_EQ(m->index(), GetParam().n.index());
+    EXPECT_EQ(hex(verpacken(*m)), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arten, AufDemDraht,
+    ::testing::Values(
+        // 8 = kind + 4 + "1.0"
+        Draht{"Hallo", Hallo{"1.0"}, "08 00 00 00 00 03 00 00 00 31 2e 30 "},
+        // 43 = 1 + "/a" 6 + 1 + 1 + "/h" 6 + two paths 19 + one path 9
+        Draht{"Oeffnen", Oeffnen{"/a", true, false, "/h", {"/m", seltsam}, {"/"}},
+              "2b 00 00 00 01 02 00 00 00 2f 61 01 00 02 00 00 00 2f 68 "
+              "02 00 00 00 02 00 00 00 2f 6d 05 00 00 00 61 0a 62 fc 01 01 00 00 00 01 00 00 00 2f "},
+        // 26 = 1 + 6 + 6 + an empty list 4 + 9
+        Draht{"Schreiben", Schreiben{"/z", ".v", {}, {"/"}},
+              "1a 00 00 00 02 02 00 00 00 2f 7a 02 00 00 00 2e 76 00 00 00 00 01 00 00 00 01 00 00 00 2f "},
+        Draht{"Umbenennen", Umbenennen{}, "01 00 00 00 03 "},
+        // 23 = 1 + 6 + 6 + 10
+        Draht{"Entfernen", Entfernen{"/z", ".v", {"/m"}},
+              "17 00 00 00 04 02 00 00 00 2f 7a 02 00 00 00 2e 76 01 00 00 00 02 00 00 00 2f 6d "},
+        Draht{"Beruehrt", Beruehrt{seltsam}, "0a 00 00 00 05 05 00 00 00 61 0a 62 fc 01 "},
+        Draht{"Gemieden", Gemieden{"/m"}, "07 00 00 00 06 02 00 00 00 2f 6d "},
+        // -5, fremderLink is reason 11
+        Draht{"Fehler", Fehler{-5, Grund::fremderLink, "/l"},
+              "0c 00 00 00 07 fb ff ff ff 0b 02 00 00 00 2f 6c "},
+        // The list: "d" "ab" 0, "h" seltsam 0: 11 bytes
+        Draht{"Eintraege", Eintraege{"/o", namen({{Eintragsart::verzeichnis, "ab"}, {Eintragsart::gemieden, seltsam}})},
+              "16 00 00 00 08 02 00 00 00 2f 6f 0b 00 00 00 64 61 62 00 68 61 0a 62 fc 01 00 "},
+        Draht{"Links", Links{namen({{Eintragsart::link, "x"}})}, "08 00 00 00 09 03 00 00 00 6c 78 00 "},
+        Draht{"AnOrt", AnOrt{}, "01 00 00 00 0a "},
+        Draht{"Fortschritt", Fortschritt{}, "01 00 00 00 0b "},
+        Draht{"Bereit", Bereit{}, "01 00 00 00 0c "},
+        Draht{"Fertig", Fertig{}, "01 00 00 00 0d "}),
+    tabelle::NachName{});
+
 TEST(Protokoll, TabelleKenntJedeArt) {
-    EXPECT_EQ(std::variant_size_v<Nachricht>, 14u) << "a new kind wants a row in JedeArt";
+    EXPECT_EQ(std::variant_size_v<Nachricht>, 14u) << "a new kind wants a row in JedeArt and in AufDemDraht";
 }
 
 TEST(Protokoll, NamenslisteBehaeltJedesByte) {

@@ -43,16 +43,9 @@ struct stat stand(const QString& pfad) {
     return s;
 }
 
-class Schreiben : public ::testing::Test {
+class Schreiben : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-    QStringList zwischendateien(const QString& ordner) const {
-        return QDir(ordner).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::Hidden);
-    }
-    QTemporaryDir m_tmp;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     const QByteArray m_neu = QByteArray(3000, 'n');
 };

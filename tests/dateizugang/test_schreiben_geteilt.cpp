@@ -72,15 +72,9 @@ std::string sagen(const Speicherung& s) {
            std::to_string(s.anOrt);
 }
 
-class Geteilt : public ::testing::Test {
+class Geteilt : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-    QStringList zwischendateien(const QString& ordner) const {
-        return QDir(ordner).entryList({QStringLiteral(".varnoth-*")}, QDir::Files | QDir::System | QDir::Hidden);
-    }
     // The helper becomes the user uid (gid the same number); the test folder
     // is his to pass through.
     void alsNutzer(uid_t uid) {
@@ -89,7 +83,6 @@ protected:
         ASSERT_EQ(::chmod(pfadBytes(ort()).constData(), 0755), 0);
     }
 
-    QTemporaryDir m_tmp;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     hilfe::Haenger m_haenger{m_zugang};
     const QByteArray m_neu = QByteArray(3000, 'n');
