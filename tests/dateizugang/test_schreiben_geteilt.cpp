@@ -16,12 +16,14 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "dateizugang/zugang.h"
+#include "tests/dateizugang/fusefs.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
 
@@ -317,10 +319,13 @@ TEST_F(VollerDatentraeger, LaesstDasAlteBildGanz) {
 
 // Another writer (another instance of the program) holds the file: its
 // picture is not mixed with this one, whether this one goes into the file
-// itself or replaces it.
+// itself or replaces it, on the local disk and on shares that have only one
+// kind of lock (the other writer holds the kind there is).
+enum class Platte { lokal, nurFlock, nurFcntl };
 struct Weg {
     const char* name;
     bool hartVerknuepft;  // so written into the file itself
+    Platte platte;
 };
 void PrintTo(const Weg& w, std::ostream* os) { *os << w.name; }
 
@@ -328,34 +333,47 @@ class ZweiterSchreiber : public Geteilt, public ::testing::WithParamInterface<We
 protected:
     void SetUp() override {
         Geteilt::SetUp();
-        schreibenNach(ort("bild.bmp"), m_alt);
-        if (GetParam().hartVerknuepft) {
-            ASSERT_EQ(::link(pfadBytes(ort("bild.bmp")).constData(), pfadBytes(ort("zweit.bmp")).constData()), 0);
+        const Platte p = GetParam().platte;
+        if (p != Platte::lokal) {
+            m_fuse.emplace(p == Platte::nurFlock ? hilfe::FuseOrdner::Sperren::nurFlock
+                                                 : hilfe::FuseOrdner::Sperren::nurFcntl);
+            ASSERT_TRUE(m_fuse->bereit()) << m_fuse->fehler().toStdString();
         }
-        m_sperre = ::open(pfadBytes(ort("bild.bmp")).constData(), O_RDWR | O_CLOEXEC);
+        schreibenNach(pfad("bild.bmp"), m_alt);
+        if (GetParam().hartVerknuepft) {
+            ASSERT_EQ(::link(pfadBytes(pfad("bild.bmp")).constData(), pfadBytes(pfad("zweit.bmp")).constData()), 0);
+        }
+        m_sperre = ::open(pfadBytes(pfad("bild.bmp")).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(m_sperre, 0);
-        struct flock f {};
-        f.l_type = F_WRLCK;
-        f.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(m_sperre, F_OFD_SETLK, &f), 0) << std::strerror(errno);
+        if (p == Platte::nurFlock) {
+            ASSERT_EQ(::flock(m_sperre, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+        } else {
+            struct flock f {};
+            f.l_type = F_WRLCK;
+            f.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(m_sperre, F_OFD_SETLK, &f), 0) << std::strerror(errno);
+        }
     }
     void TearDown() override { freigeben(); }
     void freigeben() {
         if (m_sperre >= 0) ::close(m_sperre);
         m_sperre = -1;
     }
+    QString pfad(const QString& name) const { return m_fuse ? m_fuse->mountpunkt(name) : ort(name); }
+
+    std::optional<hilfe::FuseOrdner> m_fuse;
     int m_sperre = -1;
     const QByteArray m_alt = QByteArray(20, 'a');
 };
 
 TEST_P(ZweiterSchreiber, HaeltDieDateiUndNichtsWirdGeschrieben) {
-    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, pfad("bild.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler) << sagen(s);
     EXPECT_EQ(s.warum.grund, Grund::gesperrt) << sagen(s);
     EXPECT_EQ(s.warum.nummer, EAGAIN);
     EXPECT_FALSE(s.anOrt);
-    EXPECT_EQ(lesen(ort("bild.bmp")), m_alt);
-    EXPECT_TRUE(zwischendateien(ort()).isEmpty()) << zwischendateien(ort()).join(' ').toStdString();
+    EXPECT_EQ(lesen(pfad("bild.bmp")), m_alt);
+    EXPECT_TRUE(zwischendateien(pfad({})).isEmpty()) << zwischendateien(pfad({})).join(' ').toStdString();
     // It tried more than once before it gave up.
     EXPECT_GE(m_haenger.schritte(QStringLiteral("sperren")), 2) << m_haenger.protokoll();
 }
@@ -367,18 +385,23 @@ TEST_P(ZweiterSchreiber, GibtDieDateiWaehrendDesWartensFrei) {
         if (m_haenger.schritte(QStringLiteral("sperren")) >= 2) freigeben();
     });
     uhr.start(5);
-    const Speicherung s = hilfe::schreiben(m_zugang, ort("bild.bmp"), m_neu);
+    const Speicherung s = hilfe::schreiben(m_zugang, pfad("bild.bmp"), m_neu);
     ASSERT_EQ(s.art, Speicherung::gespeichert) << sagen(s) << '\n' << m_haenger.protokoll();
     EXPECT_EQ(m_sperre, -1) << "saved without waiting for the lock";
-    EXPECT_EQ(lesen(ort("bild.bmp")), m_neu);
+    EXPECT_EQ(lesen(pfad("bild.bmp")), m_neu);
     if (GetParam().hartVerknuepft) {
-        EXPECT_EQ(lesen(ort("zweit.bmp")), m_neu);
+        EXPECT_EQ(lesen(pfad("zweit.bmp")), m_neu);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wege, ZweiterSchreiber,
-                         ::testing::Values(Weg{"in die Datei selbst", true}, Weg{"beim Ersetzen", false}),
-                         tabelle::NachName{});
+INSTANTIATE_TEST_SUITE_P(
+    Wege, ZweiterSchreiber,
+    ::testing::Values(Weg{"in die Datei selbst", true, Platte::lokal}, Weg{"beim Ersetzen", false, Platte::lokal},
+                      Weg{"in die Datei selbst nur flock", true, Platte::nurFlock},
+                      Weg{"beim Ersetzen nur flock", false, Platte::nurFlock},
+                      Weg{"in die Datei selbst nur fcntl", true, Platte::nurFcntl},
+                      Weg{"beim Ersetzen nur fcntl", false, Platte::nurFcntl}),
+    tabelle::NachName{});
 
 // --- The target changes while the picture is written -------------------------------------
 
