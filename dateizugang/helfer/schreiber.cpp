@@ -56,6 +56,15 @@ int platzReservieren(int fd, off_t groesse) {
     return nummer;
 }
 
+// The part [bei, bei + n) of fd is on the medium: written out and waited
+// for, without the journal and the cache flush that fdatasync adds each
+// time (the caller's one fdatasync at the end makes the whole durable).
+bool aufDemMedium(int fd, off_t bei, std::size_t n) {
+    constexpr unsigned ganz = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(fd, bei, static_cast<off_t>(n), ganz) == 0) return true;
+    return (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && ::fdatasync(fd) == 0;
+}
+
 }  // namespace
 
 void Schreiber::fehler(int nummer, Grund grund, std::string ort) {
@@ -99,7 +108,8 @@ void Schreiber::schreiben(const protokoll::Schreiben& n) {
     if (!zielTaugt(a)) return;
     // Every name of a file with several shows the new picture: it is
     // written into the file itself.
-    if ((a.da && a.status.st_nlink > 1) || !daneben(n.zwischen, a, bild.fd())) anOrtSchreiben(a.pfad, a.status, bild.fd());
+    if ((a.da && a.status.st_nlink > 1) || !daneben(n.zwischen, a, bild.fd()))
+        anOrtSchreiben(a.pfad, a.status, bild.fd());
 }
 
 bool Schreiber::zielTaugt(const Aufloeser::Ergebnis& a) {
@@ -140,8 +150,10 @@ bool Schreiber::daneben(const std::string& name, const Aufloeser::Ergebnis& a, i
         if (!alt || !alt->geben(zwischen.fd())) return false;
     }
     if (!teileSchreiben(zwischen.fd(), bild, true, zwischen.pfad(), nummer)) return true;
-    // Closing may still wait for the medium (a network share writes back now).
+    // Keeping it and closing may still wait for the medium (a network share
+    // writes back now).
     if (nummer == 0 && !m_pfade.ansagen(Schritt::schliessen, zwischen.pfad())) nummer = EPIPE;
+    if (nummer == 0 && ::fdatasync(zwischen.fd()) != 0) nummer = errno;
     const int zu = zwischen.schliessen();
     if (nummer == 0) nummer = zu;
     if (nummer != 0) {
@@ -234,11 +246,11 @@ bool Schreiber::teileSchreiben(int ziel, int bild, bool absagbar, const std::str
         const std::size_t n = std::min(teil, groesse - bei);
         const ssize_t r = ::pread(bild, puffer.data(), n, static_cast<off_t>(bei));
         if (r != static_cast<ssize_t>(n)) nummer = r < 0 ? errno : EIO;
-        else if (!allesSchreiben(ziel, puffer.data(), n) || ::fdatasync(ziel) != 0) nummer = errno;
+        else if (!allesSchreiben(ziel, puffer.data(), n) || !aufDemMedium(ziel, static_cast<off_t>(bei), n))
+            nummer = errno;
         else m_aus.senden(protokoll::Fortschritt{});
         if (nummer == 0 && m_aus.weg()) nummer = EPIPE;
     }
-    if (nummer == 0 && groesse == 0 && ::fdatasync(ziel) != 0) nummer = errno;
     return true;
 }
 
