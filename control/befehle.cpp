@@ -1,11 +1,11 @@
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "control/haupt_mod.h"
 #include "engine/fraktal.h"
 #include "mainwindow/zorbel2.h"
+#include "view/meldung.h"
 
 namespace haupt_mod {
 
@@ -24,7 +24,8 @@ void Programm::befehl(Befehl b) {
 }
 
 void Programm::warnen(const QString& text) {
-    QMessageBox::warning(m_fenster.get(), QStringLiteral("Varnoth"), text);
+    Meldung meldung(QMessageBox::Warning, QStringLiteral("Varnoth"), text, m_fenster.get());
+    meldung.exec();
 }
 
 namespace {

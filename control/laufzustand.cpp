@@ -1,10 +1,10 @@
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "control/haupt_mod.h"
 #include "mainwindow/zorbel2.h"
 #include "view/leinwand.h"
+#include "view/meldung.h"
 #include "view/twips.h"
 
 namespace haupt_mod {
@@ -40,9 +40,8 @@ Programm::~Programm() {
 skala::Skala& Programm::skala() { return m_fenster->skala(); }
 
 void Programm::keinFraktal() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
-                    QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"),
-                    QMessageBox::Ok);
+    Meldung box(QMessageBox::NoIcon, QStringLiteral("Varnoth"),
+                QStringLiteral("Kein Fraktal, bitte andere Faktoren w\u00E4hlen!"));
     box.exec();
 }
 

@@ -1,6 +1,5 @@
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 
 #include "control/haupt_mod.h"
 #include "mainwindow/zorbel2.h"
@@ -9,6 +8,7 @@
 #include "save/dlg_dialog1.h"
 #include "dateizugang/namen.h"
 #include "view/leinwand.h"
+#include "view/meldung.h"
 #include "view/skala.h"
 
 namespace haupt_mod {
@@ -31,10 +31,10 @@ void Programm::bildSpeichern(dlg_Dialog1& dialog) {
     // answering costs the deadline, and the picture stays on the canvas.
     const Bildspeicherung s = bitmapSchreiben(zugang, leinwand->bild(), ziel);
     if (s.art == dateizugang::Speicherung::gespeichert) return;
-    QMessageBox meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
-                        QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") +
-                            namen::anzeige(ziel) + QLatin1Char('\n') + s.grund,
-                        QMessageBox::Ok, &dialog);
+    Meldung meldung(QMessageBox::Warning, QStringLiteral("Varnoth"),
+                    QStringLiteral("Das Bild konnte nicht gespeichert werden:\n") +
+                        namen::anzeige(ziel) + QLatin1Char('\n') + s.grund,
+                    &dialog);
     meldung.exec();
 }
 

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +13,9 @@
 #include "engine/lauf.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
+#include "view/knopftaste.h"
 #include "view/leinwand.h"
+#include "view/meldung.h"
 #include "view/skala.h"
 #include "view/twips.h"
 #include "view/zahltext.h"
@@ -46,6 +47,7 @@ zorbel2::zorbel2(const fraktal::Lauf& lauf) : m_lauf(lauf) {
     steuerelementeAnlegen();
     fokusReihenfolge();
     namenFuerVorleser();
+    new KnopfTaste(this);
     m_skala = std::make_unique<skala::Skala>(*pct01, m_lauf);
 }
 
@@ -117,12 +119,15 @@ void zorbel2::steuerelementeAnlegen() {
 
 // A screen reader names each field by the caption a sighted user reads
 // beside it: a label's buddy gives it that name and changes nothing on
-// screen. The canvas has no caption, so it gets a name of its own.
+// screen. The canvas has no caption, so it gets a name of its own, and so
+// does the frame of the presets, announced before its first option button,
+// which alone would not tell what choosing it does.
 void zorbel2::namenFuerVorleser() {
     for (int i = 0; i < 14; ++i) lbl01[i]->setBuddy(txtF01[i]);
     for (int i = 0; i < 4; ++i) Label1[i]->setBuddy(txt_text1[i]);
     lbl_Mx->setBuddy(txt_X);
     lbl_My->setBuddy(txt_Y);
+    fr01->setAccessibleName(QStringLiteral("Vorgaben"));
     pct01->setAccessibleName(QStringLiteral("Zeichenfl\u00E4che"));
     pct01->setAccessibleDescription(QStringLiteral(
         "Zeigt die Bahn der Abbildung als farbige Punkte. Bei angehaltener Rechnung "
@@ -198,10 +203,9 @@ void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
     if (bildschirmBreite < 12000 || bildschirmHoehe < 9000) {
         // An empty title would be filled with the program's name by the
         // window system; a single blank keeps the title bar empty.
-        QMessageBox warnung(QMessageBox::Warning, QStringLiteral(" "),
-                            QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 "
-                                           "geh\u00F6ren ins M\u00FCll"),
-                            QMessageBox::Ok);
+        Meldung warnung(QMessageBox::Warning, QStringLiteral(" "),
+                        QStringLiteral("Bildschirme mit Aufl\u00F6sung kleiner 800x600 "
+                                       "geh\u00F6ren ins M\u00FCll"));
         warnung.exec();
     }
 

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -15,6 +14,9 @@
 #include "save/dateiwahl.h"
 #include "save/laufwerkliste.h"
 #include "save/verzeichnisliste.h"
+#include "view/knopftaste.h"
+#include "view/meldung.h"
+#include "view/ohnetaskleiste.h"
 #include "view/twips.h"
 
 namespace {
@@ -53,6 +55,8 @@ dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, dateizugang::Zugang& zugang, QWidget* 
     // list would hide, so the restore can go back to it.
     steuerelementeAnlegen(m_zugang.laufwerkWurzeln({m_wahl.laufwerk, m_wahl.pfad}));
     ereignisseVerbinden();
+    new KnopfTaste(this);
+    new OhneTaskleiste(this);
     anfangsort();
     zeige();  // the load event
 }
@@ -195,7 +199,7 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
 }
 
 void dlg_Dialog1::melden(const QString& text) {
-    QMessageBox meldung(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    Meldung meldung(QMessageBox::Warning, windowTitle(), text, this);
     meldung.exec();
 }
 
@@ -207,6 +211,10 @@ void dlg_Dialog1::zeige() {
     const QString name = m_geklickt.isNull() ? txt_Datei->text() : m_geklickt;
     dateiPfad = dateiPfadBilden(txt_Dir1->pfad(), name);
     lbl_datei->setText(namen::anzeige(dateiPfad));
+    // A label of one word is read only when the user looks for it; the
+    // button that saves tells where to, each time it is focused.
+    OKButton->setAccessibleDescription(QStringLiteral("Gespeichert wird unter ") +
+                                       lbl_datei->text());
 }
 
 QString dlg_Dialog1::gezeigterPfad() const {

@@ -365,6 +365,68 @@ TEST_F(DialogListen, AbbrechenMerktDieWahlAuch) {
     EXPECT_EQ(m_d.result(), QDialog::Rejected);
 }
 
+// --- Keyboard and screen reader ----------------------------------------------
+
+// The path OK writes to is told by the button itself, so a screen reader says
+// it whenever OK is focused; it follows every change of the name.
+TEST_F(DialogListen, OkSagtWohinGespeichertWird) {
+    QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(m_d.OKButton);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(QAccessible::Description),
+              "Gespeichert wird unter " + ort("Unbekannt.BMP"));
+    m_d.txt_Datei->selectAll();
+    QTest::keyClicks(m_d.txt_Datei, QStringLiteral("bild.png"));
+    EXPECT_EQ(ok->text(QAccessible::Description), "Gespeichert wird unter " + ort("bild.BMP"));
+    hilfe::doppelklicken(m_d.txt_Dir1, zeile("a"));
+    EXPECT_EQ(ok->text(QAccessible::Description), "Gespeichert wird unter " + ort("a/bild.BMP"));
+    EXPECT_EQ(ok->text(QAccessible::Name), QStringLiteral("OK"));
+}
+
+struct Eingabe {
+    const char* name;
+    std::function<QWidget*(dlg_Dialog1&)> fokus;
+    Qt::Key taste;
+    Qt::KeyboardModifiers mod;
+    bool gespeichert;
+    bool offen;    // the dialog stays open
+    int ergebnis;  // QDialog::result()
+};
+void PrintTo(const Eingabe& e, std::ostream* os) { *os << e.name; }
+
+class DialogTasten : public DialogListen, public ::testing::WithParamInterface<Eingabe> {};
+
+// Return and Enter press the focused button as Space does; in the name box
+// Return presses nothing, for the dialog has no default button.
+TEST_P(DialogTasten, ReturnDruecktDenKnopfMitDemFokus) {
+    const Eingabe& e = GetParam();
+    bool gespeichert = false;
+    QObject::connect(&m_d, &dlg_Dialog1::okGedrueckt, &m_d, [&gespeichert] { gespeichert = true; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_d));
+    QWidget* w = e.fokus(m_d);
+    w->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    QWidget* zurFokus = nullptr;  // QTest sends to the widget with the focus
+    QTest::keyClick(zurFokus, e.taste, e.mod);
+    EXPECT_EQ(gespeichert, e.gespeichert);
+    EXPECT_EQ(m_d.result(), e.ergebnis);
+    EXPECT_EQ(m_d.isVisible(), e.offen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeicherDialog, DialogTasten,
+    ::testing::Values(
+        Eingabe{"Return on OK", [](dlg_Dialog1& d) -> QWidget* { return d.OKButton; },
+                Qt::Key_Return, Qt::NoModifier, true, false, QDialog::Accepted},
+        Eingabe{"Enter on OK", [](dlg_Dialog1& d) -> QWidget* { return d.OKButton; },
+                Qt::Key_Enter, Qt::KeypadModifier, true, false, QDialog::Accepted},
+        Eingabe{"Return on Abbrechen", [](dlg_Dialog1& d) -> QWidget* { return d.CancelButton; },
+                Qt::Key_Return, Qt::NoModifier, false, false, QDialog::Rejected},
+        Eingabe{"Return in Dateiname", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Datei; },
+                Qt::Key_Return, Qt::NoModifier, false, true, QDialog::Rejected},
+        Eingabe{"Enter in Dateiname", [](dlg_Dialog1& d) -> QWidget* { return d.txt_Datei; },
+                Qt::Key_Enter, Qt::KeypadModifier, false, true, QDialog::Rejected}),
+    tabelle::NachName{});
+
 class Laufwerke : public ::testing::Test {
 protected:
     dateizugang::Zugang m_zugang{hilfe::umgebung(QDir::tempPath())};

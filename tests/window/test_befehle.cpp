@@ -1,7 +1,9 @@
 // The commands through their buttons: what each keeps and what it renews.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QRadioButton>
 #include <QTest>
@@ -605,5 +607,24 @@ TEST_P(AusschnittGrenze, RestartVerweigertOderNimmt) {
 
 INSTANTIATE_TEST_SUITE_P(Faelle, AusschnittGrenze, ::testing::ValuesIn(ausschnittFaelle),
                          tabelle::NachName{});
+
+// Return on a focused command button presses it, as Space does; in a
+// parameter field Return starts nothing.
+using BefehleTastatur = hilfe::MitFenster;
+
+TEST_F(BefehleTastatur, ReturnAufNeustartStartetDenLaufImFeldNicht) {
+    fenster().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster()));
+    QWidget* zurFokus = nullptr;  // QTest sends to the widget with the focus
+    fenster().txtF01[0]->setFocus();
+    QTest::keyClick(zurFokus, Qt::Key_Return);
+    EXPECT_EQ(lauf().laeuftWert(), 0) << "Return im Feld startet einen Lauf";
+
+    fenster().cmd[0]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), fenster().cmd[0]);
+    QTest::keyClick(zurFokus, Qt::Key_Return);
+    EXPECT_EQ(lauf().laeuftWert(), -1) << "Return auf Neustart startet keinen Lauf";
+    EXPECT_TRUE(stapelAbwarten(3));
+}
 
 }  // namespace

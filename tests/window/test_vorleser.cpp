@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <functional>
 #include <ostream>
@@ -35,6 +36,8 @@ std::vector<Ansage> ansagen() {
     z.push_back({"txt Y", [](zorbel2& f) -> QWidget* { return f.txt_Y; }, "Maus_Y"});
     z.push_back({"pct01 Leinwand", [](zorbel2& f) -> QWidget* { return f.pct01; },
                  "Zeichenfl\u00E4che"});
+    // The presets' frame, announced before its first option button.
+    z.push_back({"fr01 Vorgaben", [](zorbel2& f) -> QWidget* { return f.fr01; }, "Vorgaben"});
     return z;
 }
 
