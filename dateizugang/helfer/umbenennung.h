@@ -8,14 +8,10 @@ namespace helfer {
 class Zwischendatei;
 
 // The last look at the target and the rename that puts the temporary file
-// in its place. Only the file that was checked is replaced, and where there
-// was none, none that appeared since: an existing target by swapping the
-// two names in one step (and back, if what then stands at the temporary
-// name is not the file checked), a new one by a rename that replaces
-// nothing. Where the file system lacks such a rename, the next best: a
-// plain rename after the last look (no swap), a second name that is never
-// made over another file and then the first one goes (no rename without
-// replacing), a plain rename after the last look (nor links either).
+// in its place: only the file that was checked is replaced (the two names
+// swapped in one step, and back if the old name no longer held it), and
+// where there was none, none that appeared since. Where a file system lacks
+// those calls, the next best that it has.
 class Umbenennung {
 public:
     // The calls a rename is made of; tests take some away, as file systems
@@ -36,9 +32,6 @@ public:
     int ersetzen(Zwischendatei& zwischen, const std::string& ziel, const struct stat* alt) const;
 
 private:
-    int tauschen(Zwischendatei& zwischen, const std::string& ziel, const struct stat& alt) const;
-    int hinstellen(Zwischendatei& zwischen, const std::string& ziel) const;
-
     Aufrufe m_aufrufe;
 };
 
