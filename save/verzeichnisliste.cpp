@@ -77,3 +77,11 @@ void VerzeichnisListe::auffuellen() {
         addItem(eintrag(u, dateizugang::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
     }
 }
+
+void VerzeichnisListe::currentChanged(const QModelIndex& neu, const QModelIndex& alt) {
+    // Qt's list reports its current entry as focused to screen readers even
+    // when the keyboard is elsewhere: refilled from the drive list, it would
+    // pull the reader into this list. Only with the focus is it reported.
+    if (hasFocus()) QListWidget::currentChanged(neu, alt);
+    else QAbstractItemView::currentChanged(neu, alt);
+}

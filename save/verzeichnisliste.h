@@ -25,6 +25,9 @@ signals:
     void geaendert();
     void gewuenscht(const QString& pfad);
 
+protected:
+    void currentChanged(const QModelIndex& neu, const QModelIndex& alt) override;
+
 private:
     void auffuellen();
 

@@ -7,7 +7,7 @@ set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev libxcb1-dev qt6-wayland qt6-translations-l10n fonts-liberation)
 if [ "${1:-}" = "--test" ]; then
   PKGS+=(libgtest-dev libbenchmark-dev
-         xvfb xdotool openbox x11-apps x11-utils weston
+         xvfb xdotool openbox x11-apps x11-utils weston dbus-daemon dbus-session-bus-common at-spi2-core
          clang libclang-rt-14-dev
          desktop-file-utils dpkg-dev file lintian appstream diffoscope-minimal locales
          acl fuse3 libfuse3-dev pkg-config)

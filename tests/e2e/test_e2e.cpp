@@ -12,6 +12,7 @@
 
 #include "lage.h"
 #include "punkte.h"
+#include "vorleser.h"
 #include "x_sitzung.h"
 
 // Readable QStrings in failure messages.
@@ -81,15 +82,66 @@ QSet<QRgb> farben(const QImage& bild) {
 
 class Ende2Ende : public ::testing::Test {
 protected:
-    void starten(int breite = 800, int hoehe = 600) {
+    // mitVorleser: with a screen reader's view of the program through AT-SPI.
+    // heim: the program's home folder, where it matters on which drive it lies.
+    void starten(int breite = 800, int hoehe = 600, bool mitVorleser = false,
+                 const QString& heim = QString()) {
         sitzung = std::make_unique<XSitzung>(breite, hoehe);
         lage.emplace(breite, hoehe);
+        if (!heim.isEmpty()) sitzung->umgebungSetzen("HOME", heim);
+        if (mitVorleser) {
+            vorleser = std::make_unique<Vorleser>(sitzung->umgebung());
+            sitzung->umgebungSetzen("DBUS_SESSION_BUS_ADDRESS", vorleser->adresse());
+        }
         sitzung->programmStarten(VARNOTH_PROGRAMM);
     }
 
     void TearDown() override {
         if (HasFailure() && sitzung) std::cerr << sitzung->bericht().toStdString();
+        if (HasFailure() && vorleser) {
+            try {
+                std::cerr << "--- Fokus-Ereignisse:\n";
+                for (const Vorleser::Fokus& f : vorleser->fokusse())
+                    std::cerr << f.text().toStdString() << "\n";
+                std::cerr << "--- AT-SPI:\n" << vorleser->baum().toStdString();
+            } catch (const std::exception& e) {
+                std::cerr << "(AT-SPI nicht lesbar: " << e.what() << ")\n";
+            }
+        }
         sitzung.reset();
+        vorleser.reset();
+    }
+
+    // The object with this role and name as the program reports it; the
+    // program registers with AT-SPI in its own time.
+    Vorleser::Objekt objektAbwarten(const QString& rolle, const QString& name) {
+        std::optional<Vorleser::Objekt> o;
+        const bool da = warten([&] { return (o = vorleser->finden(rolle, name)).has_value(); },
+                               frist::reaktion);
+        EXPECT_TRUE(da) << "kein " << rolle.toStdString() << " '" << name.toStdString() << "'";
+        return o.value_or(Vorleser::Objekt{});
+    }
+
+    // A run, stopped, then Speichern: waits until the dialog has the focus
+    // and returns its window.
+    QString dialogOeffnen() {
+        befehl(Neustart);
+        gezeichnetAbwarten(300);
+        befehl(Anhalten);
+        angehaltenAbwarten();
+        befehl(Speichern);
+        QString dialog;
+        const bool da = warten(
+            [&] {
+                const QStringList ids =
+                    sitzung->sichtbareFenster("^Datei speichern unter\\.\\.\\.$");
+                if (ids.isEmpty()) return false;
+                dialog = ids.first();
+                return sitzung->aktiv(dialog);
+            },
+            frist::reaktion);
+        EXPECT_TRUE(da) << (dialog.isEmpty() ? "kein Dialog" : "der Dialog bekommt den Fokus nicht");
+        return dialog;
     }
 
     // Waits until the main window is mapped where it stays, has the input
@@ -211,6 +263,7 @@ protected:
     }
 
     std::unique_ptr<XSitzung> sitzung;
+    std::unique_ptr<Vorleser> vorleser;
     std::optional<Lage> lage;
     QString hauptfenster;
     QPoint ursprung;
@@ -405,6 +458,10 @@ TEST_F(Ende2Ende, KleinerBildschirmWarntVorDemFenster) {
         frist::reaktion);
     EXPECT_TRUE(zeichen) << "kein Ausrufezeichen";
     EXPECT_LT(box.width(), 600);
+    // Its own state asks for no task-bar entry; openbox would not add it.
+    EXPECT_TRUE(sitzung->fensterEigenschaft(warnung, "_NET_WM_STATE")
+                    .contains("_NET_WM_STATE_SKIP_TASKBAR"))
+        << sitzung->fensterEigenschaft(warnung, "_NET_WM_STATE").toStdString();
 
     ASSERT_TRUE(warten([&] { return sitzung->aktiv(warnung); }, frist::reaktion))
         << "die Warnung bekommt den Fokus nicht";
@@ -415,6 +472,135 @@ TEST_F(Ende2Ende, KleinerBildschirmWarntVorDemFenster) {
     EXPECT_TRUE(maximiert());
     EXPECT_EQ(sitzung->clientFlaeche(hauptfenster).width(), 640);
     leinwandAmPlatz();
+}
+
+// What a screen reader says of the presets and of where the picture goes;
+// Return in Dateiname presses nothing, Return on the focused OK saves. The
+// dialog asks to stay out of the task bar itself: openbox adds nothing.
+TEST_F(Ende2Ende, VorleserHoertVorgabenUndSpeicherort) {
+    starten(800, 600, true);
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+
+    // The option buttons lie in a group that has a name.
+    objektAbwarten("panel", "Vorgaben");
+    const Vorleser::Objekt erste = objektAbwarten("radio button", "Pfefferkuchenmann");
+    EXPECT_EQ(vorleser->elternName(erste), "Vorgaben");
+
+    const QString dialog = dialogOeffnen();
+    ASSERT_FALSE(HasFailure());
+    const QString zustand = sitzung->fensterEigenschaft(dialog, "_NET_WM_STATE");
+    EXPECT_TRUE(zustand.contains("_NET_WM_STATE_SKIP_TASKBAR")) << zustand.toStdString();
+
+    const QString ort = sitzung->arbeitsverzeichnis();
+    const Vorleser::Objekt ok = objektAbwarten("push button", "OK");
+    ASSERT_FALSE(HasFailure());
+    QString gehoert;
+    auto sagt = [&](const QString& datei) {
+        return warten([&] { return (gehoert = vorleser->beschreibung(ok)) ==
+                                   "Gespeichert wird unter " + ort + "/" + datei; },
+                      frist::reaktion);
+    };
+    EXPECT_TRUE(sagt("Unbekannt.BMP")) << gehoert.toStdString();
+
+    // Designed in twips: txt_Datei at 120,6480 (4695 x 285).
+    const QPoint d = sitzung->clientFlaeche(dialog).topLeft();
+    sitzung->feldSchreiben(d + QRect(8, 432, 313, 19).center(), "bild.png");
+    EXPECT_TRUE(sagt("bild.BMP")) << gehoert.toStdString();
+
+    // Return in the name box: the name typed after it still reaches the
+    // open dialog, and nothing has been written.
+    sitzung->taste("Return");
+    sitzung->taste("ctrl+a");
+    sitzung->tippen("bild2");
+    EXPECT_TRUE(sagt("bild2.BMP")) << gehoert.toStdString();
+    EXPECT_TRUE(sitzung->sichtbareFenster("^Datei speichern").contains(dialog));
+    EXPECT_TRUE(QDir(ort).entryList(QDir::Files).isEmpty())
+        << QDir(ort).entryList(QDir::Files).join(", ").toStdString();
+
+    // Tab from the name box leads to OK; Return there saves.
+    sitzung->taste("Tab");
+    sitzung->taste("Return");
+    const QString datei = ort + "/bild2.BMP";
+    EXPECT_TRUE(warten([&] { return QFileInfo::exists(datei); }, frist::reaktion))
+        << "keine Datei bild2.BMP, im Verzeichnis: "
+        << QDir(ort).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_TRUE(warten([&] { return sitzung->sichtbareFenster("^Datei speichern").isEmpty(); },
+                       frist::reaktion))
+        << "der Dialog bleibt offen";
+}
+
+// An arrow key in the drive list refills the directory list; the focus
+// stays in the drive list, and no focus event says otherwise.
+TEST_F(Ende2Ende, PfeilImLaufwerkMeldetKeinenFokusImVerzeichnis) {
+    // A home on another drive (the tmpfs of /dev/shm) lists a second drive.
+    QTemporaryDir heim("/dev/shm/varnoth-heim-XXXXXX");
+    ASSERT_TRUE(heim.isValid());
+    starten(800, 600, true, heim.path());
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+    const QString dialog = dialogOeffnen();
+    ASSERT_FALSE(HasFailure());
+    const Vorleser::Objekt ok = objektAbwarten("push button", "OK");
+    ASSERT_FALSE(HasFailure());
+
+    // OK, Abbrechen, Laufwerk: the focus reaches the drive list, and its
+    // focus event arrives.
+    sitzung->taste("Tab");
+    sitzung->taste("Tab");
+    qsizetype ab = 0;
+    ASSERT_TRUE(warten(
+        [&] {
+            const auto& f = vorleser->fokusse();
+            for (qsizetype i = 0; i < f.size(); ++i)
+                if (f[i].rolle == "combo box") ab = i + 1;
+            return ab > 0;
+        },
+        frist::reaktion))
+        << "kein Fokus-Ereignis der Laufwerksliste";
+
+    // The next drive: the lists are read anew there.
+    sitzung->taste("Down");
+    QString gehoert;
+    ASSERT_TRUE(warten([&] { return (gehoert = vorleser->beschreibung(ok)) ==
+                                    "Gespeichert wird unter /dev/shm/Unbekannt.BMP"; },
+                       frist::reaktion))
+        << "kein Laufwerkswechsel, OK sagt: " << gehoert.toStdString();
+    // Shift+Tab to Abbrechen: its focus event comes after every one the
+    // refill may have sent.
+    sitzung->taste("shift+Tab");
+    qsizetype bis = -1;
+    ASSERT_TRUE(warten(
+        [&] {
+            const auto& f = vorleser->fokusse();
+            for (qsizetype i = ab; i < f.size(); ++i)
+                if (f[i].name == "Abbrechen") bis = i;
+            return bis >= 0;
+        },
+        frist::reaktion))
+        << "kein Fokus-Ereignis von Abbrechen";
+    const auto& f = vorleser->fokusse();
+    for (qsizetype i = ab; i < bis; ++i)
+        EXPECT_TRUE(f[i].name != "Verzeichnis" && f[i].eltern != "Verzeichnis")
+            << "Fokus-Ereignis aus dem Verzeichnis: " << f[i].text().toStdString();
+}
+
+// Return on the focused Neustart starts a run, as Space does; Return in a
+// field starts none.
+TEST_F(Ende2Ende, ReturnAufNeustartStartetImFeldNicht) {
+    starten();
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+    const QImage anhalten = knopf(Anhalten);
+
+    sitzung->klick(mitte(lage->feld(13)));
+    sitzung->taste("Return");
+    // Once the mouse coordinates show, the Return before has been handled.
+    ASSERT_NO_FATAL_FAILURE(mausAbgleich(QPoint(10, 10)));
+    EXPECT_TRUE(knopf(Anhalten) == anhalten) << "Return im Feld hat einen Lauf gestartet";
+    EXPECT_EQ(gezeichnet(leinwand()), 0);
+
+    // Grundzoom follows Neustart in the focus order.
+    sitzung->taste("shift+Tab");
+    sitzung->taste("Return");
+    gezeichnetAbwarten(300);
 }
 
 }  // namespace

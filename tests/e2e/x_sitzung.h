@@ -17,6 +17,10 @@ public:
     XSitzung(int breite, int hoehe);
     ~XSitzung();
 
+    // What the tools and the program are started with; a variable set
+    // before programmStarten reaches the program too.
+    const QProcessEnvironment& umgebung() const { return umgebung_; }
+    void umgebungSetzen(const QString& name, const QString& wert) { umgebung_.insert(name, wert); }
     void programmStarten(const QString& pfad);
     Prozess& programm() { return *programm_; }
     QString arbeitsverzeichnis() const { return arbeit_.path(); }
