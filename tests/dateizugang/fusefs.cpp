@@ -75,7 +75,8 @@ FuseOrdner::FuseOrdner(Sperren sperren) {
     ::posix_spawn_file_actions_destroy(&aktionen);
     if (r != 0) {
         m_pid = -1;
-        m_fehler = QStringLiteral("cannot start %1: %2").arg(QString::fromLocal8Bit(a[0]), QString::fromLocal8Bit(std::strerror(r)));
+        m_fehler = QStringLiteral("cannot start %1: %2")
+                       .arg(QString::fromLocal8Bit(a[0]), QString::fromLocal8Bit(std::strerror(r)));
         return;
     }
     // The mount is there when the folder is a FUSE file system; a process
