@@ -75,7 +75,8 @@ FuseOrdner::FuseOrdner(Sperren sperren) {
     ::posix_spawn_file_actions_destroy(&aktionen);
     if (r != 0) {
         m_pid = -1;
-        m_fehler = QStringLiteral("cannot start %1: %2").arg(QString::fromLocal8Bit(a[0]), QString::fromLocal8Bit(std::strerror(r)));
+        m_fehler = QStringLiteral("cannot start %1: %2")
+                       .arg(QString::fromLocal8Bit(a[0]), QString::fromLocal8Bit(std::strerror(r)));
         return;
     }
     // The mount is there when the folder is a FUSE file system; a process
@@ -100,13 +101,17 @@ FuseOrdner::FuseOrdner(Sperren sperren) {
 
 FuseOrdner::~FuseOrdner() {
     const QByteArray ort = QFile::encodeName(m_mountpunkt.path());
-    // A descriptor still open on the mount makes the plain unmount busy.
-    if (gemountet(m_mountpunkt.path()) && ::umount2(ort.constData(), 0) != 0 &&
-        ::umount2(ort.constData(), MNT_DETACH) != 0)
-        ausfuehren({"fusermount3", "-u", "-z", ort.toStdString()});
+    // A descriptor still open on the mount (a helper left behind) makes the
+    // plain unmount busy: the mount is then detached, and the process told
+    // to end, which it would not while the descriptor lives.
+    bool beenden = !m_bereit;
+    if (gemountet(m_mountpunkt.path()) && ::umount2(ort.constData(), 0) != 0) {
+        beenden = true;
+        if (::umount2(ort.constData(), MNT_DETACH) != 0) ausfuehren({"fusermount3", "-u", "-z", ort.toStdString()});
+    }
     if (m_pid < 0) return;
-    // Unmounted, the process ends by itself; one that never mounted is told.
-    if (!m_bereit) ::kill(m_pid, SIGTERM);
+    if (beenden) ::kill(m_pid, SIGTERM);
+    // Unmounted, the process ends by itself.
     const auto ende = std::chrono::steady_clock::now() + frist;
     int s = 0;
     while (::waitpid(m_pid, &s, WNOHANG) == 0) {

@@ -80,15 +80,12 @@ private:
     bool m_gesetzt = false;
 };
 
-class BitmapSchreiben : public ::testing::Test {
+class BitmapSchreiben : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         m_bild.fill(QColor(10, 200, 30));
         m_bild.setPixelColor(3, 5, QColor(250, 0, 100));
-    }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
     // What bitmapSchreiben says went wrong; nullopt when it was saved.
     std::optional<QString> schreiben(const QImage& bild, const QString& ziel) {
@@ -97,7 +94,6 @@ protected:
         EXPECT_EQ(s.art, dateizugang::Speicherung::fehler);
         return s.grund;
     }
-    QTemporaryDir m_tmp;
     QImage m_bild{64, 48, QImage::Format_RGB32};
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
 };

@@ -197,7 +197,7 @@ TEST_F(SpeicherDialog, BeschriftungUndTooltipsBleiben) {
 
 // --- Lists ---------------------------------------------------------------
 
-class DialogListen : public ::testing::Test {
+class DialogListen : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -205,9 +205,6 @@ protected:
                                       ".hidden", "Y.png"});
         m_d.show();
         ASSERT_TRUE(m_d.ortOeffnen(ort()));
-    }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
     }
     // The directory list's entries without their indentation.
     QStringList eintraege() const {
@@ -222,7 +219,6 @@ protected:
     }
     int zeile(const QString& eintrag) const { return static_cast<int>(eintraege().lastIndexOf(eintrag)); }
 
-    QTemporaryDir m_tmp;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
     dlg_Dialog1 m_d{m_wahl, m_zugang};

@@ -168,8 +168,10 @@ const QString haengend = QStringLiteral("/varnoth-test/haengt");
 // The mount table of a machine with two network mounts: one that is not
 // there at all and hangs from the start, and one in the working directory
 // that a test may make hang.
-class HaengendesLaufwerk : public ::testing::Test {
+class HaengendesLaufwerk : public ::testing::Test, protected hilfe::Testordner {
 protected:
+    // Below /tmp, so that the drives sort as written here.
+    HaengendesLaufwerk() : hilfe::Testordner(QStringLiteral("/tmp/varnoth-XXXXXX")) {}
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt", "netz/drin/", "netz/bild.bmp"});
@@ -183,9 +185,6 @@ protected:
         m_d.emplace(m_wahl, m_zugang);
         m_d->dateiwahlHerstellen();
     }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
     QStringList verzeichnisse() const {
         QStringList t;
         for (int i = 0; i < m_d->txt_Dir1->count(); ++i) t << m_d->txt_Dir1->item(i)->text();
@@ -198,8 +197,6 @@ protected:
         return QString::fromUtf8("Das Laufwerk „") + laufwerk + QString::fromUtf8("“ antwortet nicht.");
     }
 
-    // Below /tmp, so that the drives sort as written here.
-    QTemporaryDir m_tmp{QStringLiteral("/tmp/varnoth-XXXXXX")};
     QTemporaryFile m_tabelle;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;

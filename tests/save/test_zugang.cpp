@@ -32,7 +32,7 @@ QStringList namen(const QListWidget* liste, int ab = 0) {
 // --- Links into a mount that does not answer ---------------------------------
 
 // The start place holds links; three lead into a mount that hangs.
-class HaengendeVerweise : public ::testing::Test {
+class HaengendeVerweise : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -49,9 +49,6 @@ protected:
         m_zugang.tabelle = m_tabelle.fileName();
         m_haenger.haengen(draussen("weit"));
     }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
     QString draussen(const QString& name) const { return m_draussen.path() + QLatin1Char('/') + name; }
 
     QString unvollstaendig() const {
@@ -62,7 +59,7 @@ protected:
     }
 
     hilfe::Meldungen m_meldungen;
-    QTemporaryDir m_tmp, m_draussen;
+    QTemporaryDir m_draussen;
     QTemporaryFile m_tabelle;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
@@ -130,7 +127,7 @@ TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
 
 // A link's check adds files to the directory after it was read: a second
 // reading would list them.
-class EinmalGelesen : public ::testing::Test {
+class EinmalGelesen : public ::testing::Test, protected hilfe::Testordner {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
@@ -147,11 +144,6 @@ protected:
         m_d.emplace(m_wahl, m_zugang);
         m_d->dateiwahlHerstellen();
     }
-    QString ort(const QString& name = {}) const {
-        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
-    }
-
-    QTemporaryDir m_tmp;
     QTemporaryFile m_tabelle;
     dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
     Dateiwahl m_wahl;
