@@ -5,7 +5,7 @@
 #include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 
-DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
+DateiListe::DateiListe(QWidget* eltern) : FokusListe(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // One line each: the list need not measure 100,000 entries one by one.
     setUniformItemSizes(true);

@@ -1,11 +1,12 @@
 #pragma once
-#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
+#include "save/fokusliste.h"
+
 // The file list: every file of its directory, without a name filter, with
 // at most one entry selected.
-class DateiListe : public QListWidget {
+class DateiListe : public FokusListe {
     Q_OBJECT
 public:
     explicit DateiListe(QWidget* eltern = nullptr);

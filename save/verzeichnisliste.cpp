@@ -37,7 +37,7 @@ public:
 };
 }  // namespace
 
-VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : QListWidget(eltern) {
+VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : FokusListe(eltern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Einzug(this));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* e) {
@@ -76,12 +76,4 @@ void VerzeichnisListe::auffuellen() {
     for (const QString& u : std::as_const(m_inhalt.verzeichnisse)) {
         addItem(eintrag(u, dateizugang::darin(m_pfad, u), static_cast<int>(weg.size()), zu));
     }
-}
-
-void VerzeichnisListe::currentChanged(const QModelIndex& neu, const QModelIndex& alt) {
-    // Qt's list reports its current entry as focused to screen readers even
-    // when the keyboard is elsewhere: refilled from the drive list, it would
-    // pull the reader into this list. Only with the focus is it reported.
-    if (hasFocus()) QListWidget::currentChanged(neu, alt);
-    else QAbstractItemView::currentChanged(neu, alt);
 }

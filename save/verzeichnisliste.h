@@ -1,14 +1,14 @@
 #pragma once
-#include <QListWidget>
 #include <QString>
 
 #include "dateizugang/verzeichnisinhalt.h"
+#include "save/fokusliste.h"
 
 // The directory list: the way from the drive's root down to the current
 // directory, then the current directory's subdirectories. It only shows
 // what the dialog read through the program's file access; opening an entry
 // (double click or Enter) asks the dialog to go there.
-class VerzeichnisListe : public QListWidget {
+class VerzeichnisListe : public FokusListe {
     Q_OBJECT
 public:
     explicit VerzeichnisListe(QWidget* eltern = nullptr);
@@ -24,9 +24,6 @@ public:
 signals:
     void geaendert();
     void gewuenscht(const QString& pfad);
-
-protected:
-    void currentChanged(const QModelIndex& neu, const QModelIndex& alt) override;
 
 private:
     void auffuellen();

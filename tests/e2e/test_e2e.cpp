@@ -114,16 +114,16 @@ protected:
 
     // The object with this role and name as the program reports it; the
     // program registers with AT-SPI in its own time.
-    Vorleser::Objekt objektAbwarten(const QString& rolle, const QString& name) {
+    std::optional<Vorleser::Objekt> objektAbwarten(const QString& rolle, const QString& name) {
         std::optional<Vorleser::Objekt> o;
         const bool da = warten([&] { return (o = vorleser->finden(rolle, name)).has_value(); },
                                frist::reaktion);
         EXPECT_TRUE(da) << "kein " << rolle.toStdString() << " '" << name.toStdString() << "'";
-        return o.value_or(Vorleser::Objekt{});
+        return o;
     }
 
     // A run, stopped, then Speichern: waits until the dialog has the focus
-    // and returns its window.
+    // and returns its window; empty if it does not come.
     QString dialogOeffnen() {
         befehl(Neustart);
         gezeichnetAbwarten(300);
@@ -141,7 +141,7 @@ protected:
             },
             frist::reaktion);
         EXPECT_TRUE(da) << (dialog.isEmpty() ? "kein Dialog" : "der Dialog bekommt den Fokus nicht");
-        return dialog;
+        return da ? dialog : QString();
     }
 
     // Waits until the main window is mapped where it stays, has the input
@@ -483,20 +483,20 @@ TEST_F(Ende2Ende, VorleserHoertVorgabenUndSpeicherort) {
 
     // The option buttons lie in a group that has a name.
     objektAbwarten("panel", "Vorgaben");
-    const Vorleser::Objekt erste = objektAbwarten("radio button", "Pfefferkuchenmann");
-    EXPECT_EQ(vorleser->elternName(erste), "Vorgaben");
+    if (const auto erste = objektAbwarten("radio button", "Pfefferkuchenmann"))
+        EXPECT_EQ(vorleser->elternName(*erste), "Vorgaben");
 
     const QString dialog = dialogOeffnen();
-    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(dialog.isEmpty());
     const QString zustand = sitzung->fensterEigenschaft(dialog, "_NET_WM_STATE");
     EXPECT_TRUE(zustand.contains("_NET_WM_STATE_SKIP_TASKBAR")) << zustand.toStdString();
 
     const QString ort = sitzung->arbeitsverzeichnis();
-    const Vorleser::Objekt ok = objektAbwarten("push button", "OK");
-    ASSERT_FALSE(HasFailure());
+    const std::optional<Vorleser::Objekt> ok = objektAbwarten("push button", "OK");
+    ASSERT_TRUE(ok);
     QString gehoert;
     auto sagt = [&](const QString& datei) {
-        return warten([&] { return (gehoert = vorleser->beschreibung(ok)) ==
+        return warten([&] { return (gehoert = vorleser->beschreibung(*ok)) ==
                                    "Gespeichert wird unter " + ort + "/" + datei; },
                       frist::reaktion);
     };
@@ -537,10 +537,9 @@ TEST_F(Ende2Ende, PfeilImLaufwerkMeldetKeinenFokusImVerzeichnis) {
     ASSERT_TRUE(heim.isValid());
     starten(800, 600, true, heim.path());
     ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
-    const QString dialog = dialogOeffnen();
-    ASSERT_FALSE(HasFailure());
-    const Vorleser::Objekt ok = objektAbwarten("push button", "OK");
-    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(dialogOeffnen().isEmpty());
+    const std::optional<Vorleser::Objekt> ok = objektAbwarten("push button", "OK");
+    ASSERT_TRUE(ok);
 
     // OK, Abbrechen, Laufwerk: the focus reaches the drive list, and its
     // focus event arrives.
@@ -560,7 +559,7 @@ TEST_F(Ende2Ende, PfeilImLaufwerkMeldetKeinenFokusImVerzeichnis) {
     // The next drive: the lists are read anew there.
     sitzung->taste("Down");
     QString gehoert;
-    ASSERT_TRUE(warten([&] { return (gehoert = vorleser->beschreibung(ok)) ==
+    ASSERT_TRUE(warten([&] { return (gehoert = vorleser->beschreibung(*ok)) ==
                                     "Gespeichert wird unter /dev/shm/Unbekannt.BMP"; },
                        frist::reaktion))
         << "kein Laufwerkswechsel, OK sagt: " << gehoert.toStdString();
@@ -577,10 +576,13 @@ TEST_F(Ende2Ende, PfeilImLaufwerkMeldetKeinenFokusImVerzeichnis) {
         },
         frist::reaktion))
         << "kein Fokus-Ereignis von Abbrechen";
+    // Neither refilled list reports a focus it does not have.
     const auto& f = vorleser->fokusse();
     for (qsizetype i = ab; i < bis; ++i)
-        EXPECT_TRUE(f[i].name != "Verzeichnis" && f[i].eltern != "Verzeichnis")
-            << "Fokus-Ereignis aus dem Verzeichnis: " << f[i].text().toStdString();
+        for (const QString liste : {"Verzeichnis", "Dateien"})
+            EXPECT_TRUE(f[i].name != liste && f[i].eltern != liste)
+                << "Fokus-Ereignis aus der Liste " << liste.toStdString() << ": "
+                << f[i].text().toStdString();
 }
 
 // Return on the focused Neustart starts a run, as Space does; Return in a
