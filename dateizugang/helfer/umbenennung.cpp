@@ -57,8 +57,6 @@ int hinstellen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const std
 
 }  // namespace
 
-const Umbenennung::Aufrufe Umbenennung::system{::renameat2, ::link, ::rename};
-
 int Umbenennung::ersetzen(Zwischendatei& zwischen, const std::string& ziel, const struct stat* alt) const {
     if (!wieGeprueft(ziel, alt)) return ESTALE;
     const int nummer = alt ? tauschen(m_aufrufe, zwischen, ziel, *alt) : hinstellen(m_aufrufe, zwischen, ziel);

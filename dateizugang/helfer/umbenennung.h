@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <sys/stat.h>
 
 namespace helfer {
@@ -21,9 +24,10 @@ public:
         std::function<int(const char*, const char*)> link;
         std::function<int(const char*, const char*)> rename;
     };
-    static const Aufrufe system;
+    // The system's own.
+    static Aufrufe system() { return {::renameat2, ::link, ::rename}; }
 
-    explicit Umbenennung(const Aufrufe& aufrufe = system) : m_aufrufe(aufrufe) {}
+    explicit Umbenennung(Aufrufe aufrufe = system()) : m_aufrufe(std::move(aufrufe)) {}
 
     // zwischen takes ziel's place, ziel being the regular file alt (or
     // absent, for nullptr). 0 once it has (the name is then the target's);
