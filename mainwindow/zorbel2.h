@@ -50,6 +50,7 @@ public:
     QGroupBox* fr01 = nullptr;
     std::array<QRadioButton*, 5> opt{};
     std::array<QPushButton*, 7> cmd{};
+    QPushButton* knopf(Befehl b) const { return cmd[static_cast<std::size_t>(b)]; }
     Leinwand* pct01 = nullptr;
     QGroupBox* frm02 = nullptr;
     std::array<QLabel*, 4> Label1{};
