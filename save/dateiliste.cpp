@@ -12,7 +12,7 @@ DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
     // Choosing an entry by mouse, key or program all count as its click;
     // clicking the chosen entry again gives its name back too.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const int i = index();
+        const int i = gewaehlt();
         if (i >= 0) emit geklickt(name(i));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {
@@ -35,9 +35,9 @@ void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     }
 }
 
-int DateiListe::index() const {
-    const auto gewaehlt = selectedItems();
-    return gewaehlt.isEmpty() ? -1 : row(gewaehlt.front());
+int DateiListe::gewaehlt() const {
+    const auto eintraege = selectedItems();
+    return eintraege.isEmpty() ? -1 : row(eintraege.front());
 }
 
 void DateiListe::setzeIndex(int i) {
@@ -45,7 +45,7 @@ void DateiListe::setzeIndex(int i) {
         clearSelection();
         return;
     }
-    if (i == index()) {
+    if (i == gewaehlt()) {
         emit geklickt(name(i));
         return;
     }

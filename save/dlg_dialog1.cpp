@@ -248,7 +248,7 @@ void dlg_Dialog1::abbrechenGeklickt() {
 void dlg_Dialog1::dateiwahlMerken() {
     m_wahl.laufwerk = txt_Drive1->laufwerk();
     m_wahl.pfad = txt_Dir1->pfad();
-    m_wahl.dateiIndex = Dateiwahl::gemerkterIndex(txt_File1->index());
+    m_wahl.dateiIndex = Dateiwahl::gemerkterIndex(txt_File1->gewaehlt());
 }
 
 void dlg_Dialog1::dateiwahlHerstellen() {
