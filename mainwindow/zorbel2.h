@@ -31,7 +31,7 @@ public:
     explicit zorbel2(const fraktal::Lauf& lauf);
     ~zorbel2() override;
 
-    // The window's load: dialog (whose starting place goes into wahl),
+    // The window's load: the dialog's starting place (into wahl),
     // layout, first view, first preset, warning. It waits for no file
     // system: the start place is only asked about (zugang), not waited for.
     void laden(Dateiwahl& wahl, dateizugang::Zugang& zugang);

@@ -2,7 +2,6 @@
 
 #include <QSignalBlocker>
 
-#include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 
 DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
@@ -22,7 +21,7 @@ DateiListe::DateiListe(QWidget* eltern) : QListWidget(eltern) {
 
 void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     const QSignalBlocker still(this);
-    m_pfad = dateizugang::absolut(p);
+    m_pfad = p;
     clear();
     // Shown as text, added in one go (a directory may hold 100,000 files);
     // a name that is not plain text keeps its bytes behind the entry.

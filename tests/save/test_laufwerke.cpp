@@ -43,8 +43,7 @@ void PrintTo(const TabellenFall& f, std::ostream* os) { *os << f.name; }
 class MountTabelle : public ::testing::TestWithParam<TabellenFall> {};
 
 TEST_P(MountTabelle, LiefertDieLaufwerke) {
-    EXPECT_EQ(dateizugang::laufwerkeAusTabelle(QByteArray(GetParam().tabelle),
-                                               GetParam().immerZeigen),
+    EXPECT_EQ(dateizugang::Mounttabelle(QByteArray(GetParam().tabelle)).laufwerke(GetParam().immerZeigen),
               GetParam().wurzeln);
 }
 
