@@ -93,8 +93,9 @@ void Programm::neustart() {
     s.skalaSetzen(s.ansicht);
     abmessungenZeigen(s.ansicht);
     laufzustandSetzen(-1);
-    for (int i = 0; i <= 4; ++i) f.cmd[i]->setEnabled(true);
-    f.cmd[3]->setEnabled(false);
+    for (const Befehl b : {Befehl::Neustart, Befehl::VerkleinernHalb, Befehl::VerkleinernZehntel, Befehl::Anhalten})
+        f.knopf(b)->setEnabled(true);
+    f.knopf(Befehl::Restart)->setEnabled(false);
     lauf.parameterUebernehmen(eingabe);
     lauf.rechnen();
 }

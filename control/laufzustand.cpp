@@ -9,6 +9,15 @@
 
 namespace haupt_mod {
 
+namespace {
+
+// The commands that need a picture: off at the start and after divergence,
+// which leave only Neustart and Prog. Ende.
+constexpr Befehl brauchenBild[] = {Befehl::VerkleinernHalb, Befehl::VerkleinernZehntel, Befehl::Restart,
+                                   Befehl::Anhalten, Befehl::Speichern};
+
+}  // namespace
+
 QString hinweisLaeuft() {
     return QStringLiteral("Bild vergr\u00F6\u00DFern oder Bild speichern: Button Anhalten anklicken");
 }
@@ -26,7 +35,7 @@ Programm::Programm(dateizugang::Umgebung umgebung)
     // The divergence exit: the message, then only Neustart and Prog. Ende.
     connect(&lauf, &fraktal::Lauf::divergiert, this, [this] {
         keinFraktal();
-        for (int i = 1; i <= 5; ++i) m_fenster->cmd[i]->setEnabled(false);
+        for (const Befehl b : brauchenBild) m_fenster->knopf(b)->setEnabled(false);
     });
 }
 
@@ -49,14 +58,14 @@ void Programm::laufzustandSetzen(int16_t x) {
     lauf.laeuftSetzen(x);
     zorbel2& f = fenster();
     if (x) {
-        f.cmd[5]->setEnabled(false);
-        f.cmd[3]->setEnabled(false);
-        f.cmd[4]->setEnabled(true);
+        f.knopf(Befehl::Speichern)->setEnabled(false);
+        f.knopf(Befehl::Restart)->setEnabled(false);
+        f.knopf(Befehl::Anhalten)->setEnabled(true);
         f.txt_hinweis->setPlainText(hinweisLaeuft());
     } else {
-        f.cmd[5]->setEnabled(true);
-        f.cmd[3]->setEnabled(true);
-        f.cmd[4]->setEnabled(false);
+        f.knopf(Befehl::Speichern)->setEnabled(true);
+        f.knopf(Befehl::Restart)->setEnabled(true);
+        f.knopf(Befehl::Anhalten)->setEnabled(false);
         f.txt_hinweis->setPlainText(hinweisHalt());
     }
 }
@@ -69,7 +78,7 @@ void Programm::Main() {
     f.showMaximized();
     grundBreite = twips::breite(f.pct01) / twips::proPixelX();
     grundHoehe = twips::hoehe(f.pct01) / twips::proPixelY();
-    for (int i = 1; i <= 5; ++i) f.cmd[i]->setEnabled(false);
+    for (const Befehl b : brauchenBild) f.knopf(b)->setEnabled(false);
 }
 
 void Programm::abmessungenZeigen(const skala::Bereich& b) { fenster().grenzenZeigen(b); }

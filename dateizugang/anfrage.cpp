@@ -1,7 +1,6 @@
 #include "dateizugang/anfrage.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 
 #include "dateizugang/helferprozess.h"
@@ -11,7 +10,7 @@ namespace dateizugang {
 
 namespace {
 
-// The exit code of the wait's own wake-ups; any other code ended the loop
+// The exit code of the wait's own wake-up; any other code ended the loop
 // because the application is ending.
 constexpr int geweckt = 0x5A47;
 
@@ -19,9 +18,13 @@ constexpr int geweckt = 0x5A47;
 
 Anfrage::Anfrage(Helferprozess& h, const QString& ort, Pruefen laufend, Pruefen schluss, Verarbeiten verarbeiten)
     : m_helfer(&h), m_laufend(laufend), m_schluss(schluss), m_verarbeiten(std::move(verarbeiten)),
-      m_frist(antwortFrist), m_zuletzt(ort) {}
-
-int Anfrage::restzeit() const { return static_cast<int>(std::max<qint64>(1, m_frist.remainingTime())); }
+      m_frist(antwortFrist), m_zuletzt(ort) {
+    m_uhr.setSingleShot(true);
+    m_uhr.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_uhr, &QTimer::timeout, [this] { weiter(); });
+    QObject::connect(m_helfer, &Helferprozess::angekommen, &m_uhr, [this] { weiter(); });
+    m_uhr.start(antwortFrist);
+}
 
 bool Anfrage::aufnehmen() {
     if (m_ende != Ende::offen) return true;
@@ -29,18 +32,17 @@ bool Anfrage::aufnehmen() {
     while (auto n = m_helfer->naechste()) {
         fortschritt = true;
         const bool schluss = m_schluss(*n);
-        if (!schluss && !m_laufend(*n)) {
-            // Not an answer to this request: what else it says is not to be
-            // believed either.
+        if (const auto* b = std::get_if<protokoll::Beruehrt>(&*n); b && m_laufend(*n)) {
+            m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
+            continue;
+        }
+        // Not an answer to this request, or one that makes no sense to it:
+        // what else it says is not to be believed either.
+        if ((!schluss && !m_laufend(*n)) || !m_verarbeiten(*n)) {
             m_helfer->kaputtMelden();
             m_ende = Ende::beendet;
             return true;
         }
-        if (const auto* b = std::get_if<protokoll::Beruehrt>(&*n)) {
-            m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
-            continue;
-        }
-        m_verarbeiten(*n);
         if (schluss) {
             m_ende = Ende::beantwortet;
             return true;
@@ -48,26 +50,29 @@ bool Anfrage::aufnehmen() {
     }
     if (m_helfer->tot()) m_ende = Ende::beendet;
     else if (fortschritt) m_frist.setRemainingTime(antwortFrist);
-    else if (m_frist.hasExpired()) m_ende = m_helfer->begruesst() ? Ende::still : Ende::stumm;
+    else if (m_frist.hasExpired()) m_ende = m_helfer->begruesst() ? Ende::haengt : Ende::ohneGruss;
     return m_ende != Ende::offen;
+}
+
+void Anfrage::weiter() {
+    if (!aufnehmen()) return m_uhr.start(static_cast<int>(std::max<qint64>(1, m_frist.remainingTime())));
+    m_uhr.stop();
+    QObject::disconnect(m_helfer, nullptr, &m_uhr, nullptr);
+    // The last thing done here: whoever is told may let the request go.
+    if (m_amEnde) std::exchange(m_amEnde, nullptr)();
 }
 
 Anfrage::Ende Anfrage::abwarten() {
     QEventLoop schleife;
-    QTimer uhr;
-    uhr.setSingleShot(true);
-    uhr.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&uhr, &QTimer::timeout, &schleife, [&schleife] { schleife.exit(geweckt); });
-    QObject::connect(m_helfer, &Helferprozess::angekommen, &schleife, [&schleife] { schleife.exit(geweckt); });
-    while (!aufnehmen()) {
-        uhr.start(restzeit());
-        // Paint, timers and the end of the program go on; what the user
-        // clicks meanwhile comes after.
-        if (schleife.exec(QEventLoop::ExcludeUserInputEvents) != geweckt) {
-            m_ende = Ende::abbruch;
-            break;
-        }
+    m_amEnde = [&schleife] { schleife.exit(geweckt); };
+    weiter();  // what came before the wait
+    // Paint, timers and the end of the program go on; what the user clicks
+    // meanwhile comes after.
+    if (m_ende == Ende::offen && schleife.exec(QEventLoop::ExcludeUserInputEvents) != geweckt) {
+        m_ende = Ende::abbruch;
+        weiter();
     }
+    m_amEnde = nullptr;
     return m_ende;
 }
 

@@ -9,6 +9,7 @@ namespace dateizugang {
 struct Ehemalige::Ehemalig {
     std::unique_ptr<Helferprozess> helfer;
     QString ort;  // where it hangs; empty once it answered
+    std::string bytes;  // ort as the helper is told it, while ort is set
 };
 
 Ehemalige::Ehemalige() {
@@ -28,7 +29,7 @@ void Ehemalige::loslassen(std::unique_ptr<Helferprozess> h, const QString& ort) 
             if (e->helfer.get() == roh) e->ort.clear();
         }
     });
-    m_liste.push_back(std::make_unique<Ehemalig>(Ehemalig{std::move(h), ort}));
+    m_liste.push_back(std::make_unique<Ehemalig>(Ehemalig{std::move(h), ort, namen::zuStdString(ort)}));
     m_sammler.start();
 }
 
@@ -49,8 +50,7 @@ std::vector<std::string> Ehemalige::meiden() const {
     std::vector<std::string> orte;
     for (const auto& e : m_liste) {
         if (e->ort.isEmpty()) continue;
-        const QByteArray b = namen::zuBytes(e->ort);
-        orte.emplace_back(b.constData(), static_cast<std::size_t>(b.size()));
+        orte.push_back(e->bytes);
     }
     return orte;
 }

@@ -243,6 +243,8 @@ void Helferprozess::schreibenBereit() {
         } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             break;
         } else {
+            // Gone; what it said first still counts (another build's greeting).
+            nachsehen();
             beenden();
             m_tot = true;
             emit angekommen();

@@ -1,8 +1,8 @@
 #include "dateizugang/mounttabelle.h"
 
+#include <QFile>
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 #include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
@@ -54,45 +54,42 @@ QByteArray entschluesseln(const QByteArray& feld) {
     return aus;
 }
 
-// The table's mount points, decoded and cleaned, with their types; lines
-// that name no absolute place are left out.
-struct Eintrag {
-    QString punkt;
-    QByteArray typ;
-};
+}  // namespace
 
-std::vector<Eintrag> lesen(const QByteArray& tabelle) {
-    std::vector<Eintrag> eintraege;
-    for (const QByteArray& zeile : tabelle.split('\n')) {
+Mounttabelle::Mounttabelle(const QByteArray& text) : m_einhaengepunkte{QStringLiteral("/")} {
+    // Lines that name no absolute place are left out.
+    for (const QByteArray& zeile : text.split('\n')) {
         const QList<QByteArray> felder = zeile.simplified().split(' ');
         if (felder.size() < 3) continue;
         const QString w = namen::ausBytes(entschluesseln(felder[1]));
-        if (w.startsWith(QLatin1Char('/'))) eintraege.push_back({absolut(w), felder[2]});
+        if (!w.startsWith(QLatin1Char('/'))) continue;
+        const QString einhaengepunkt = absolut(w);
+        m_einhaengepunkte << einhaengepunkt;
+        if (zeigen(einhaengepunkt, felder[2])) m_gezeigt << einhaengepunkt;
     }
-    return eintraege;
+    for (const QString& p : m_einhaengepunkte) m_bytes.push_back(namen::zuStdString(p));
 }
 
-QStringList punkte(const std::vector<Eintrag>& eintraege) {
-    QStringList alle{QStringLiteral("/")};
-    for (const Eintrag& e : eintraege) alle << e.punkt;
-    return alle;
+Mounttabelle Mounttabelle::lesen(const QString& datei) {
+    const QStringList dateien = datei.isEmpty() ? QStringList{QStringLiteral("/proc/self/mounts"),
+                                                              QStringLiteral("/etc/mtab")}
+                                                : QStringList{datei};
+    for (const QString& name : dateien) {
+        QFile f(name);
+        if (f.open(QIODevice::ReadOnly)) return Mounttabelle(f.readAll());
+    }
+    return Mounttabelle();
 }
 
-}  // namespace
-
-QStringList einhaengepunkte(const QByteArray& tabelle) { return punkte(lesen(tabelle)); }
-
-QStringList laufwerkeAusTabelle(const QByteArray& tabelle, const QStringList& immerZeigen) {
-    const std::vector<Eintrag> eintraege = lesen(tabelle);
+QStringList Mounttabelle::laufwerke(const QStringList& immerZeigen) const {
     QStringList wurzeln{QStringLiteral("/")};
-    for (const Eintrag& e : eintraege) {
-        if (zeigen(e.punkt, e.typ) && !wurzeln.contains(e.punkt)) wurzeln << e.punkt;
+    for (const QString& w : m_gezeigt) {
+        if (!wurzeln.contains(w)) wurzeln << w;
     }
     // The hidden ones too, for immerZeigen.
-    const QStringList alle = punkte(eintraege);
     for (const QString& ort : immerZeigen) {
         if (!ort.startsWith(QLatin1Char('/'))) continue;
-        const QString w = laufwerkVon(absolut(ort), alle);
+        const QString w = laufwerkVon(ort, m_einhaengepunkte);
         if (!wurzeln.contains(w)) wurzeln << w;
     }
     std::sort(wurzeln.begin(), wurzeln.end());

@@ -99,6 +99,8 @@ QString ausBytes(const QByteArray& b) {
     return s;
 }
 
+std::string zuStdString(const QString& s) { return zuBytes(s).toStdString(); }
+
 QByteArray zuBytes(const QString& s) {
     QByteArray b;
     b.reserve(s.size());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 // File names on Linux are bytes, not text. The dialog shows them as text and
 // must still find the very file again, so names that are not UTF-8 travel as
@@ -24,6 +25,8 @@ QString ausBytes(const QByteArray& b);
 // UTF-8. Any other lone surrogate, which ausBytes never gives, becomes
 // U+FFFD (EF BF BD).
 QByteArray zuBytes(const QString& s);
+// The same, as the protocol with the helper carries them.
+std::string zuStdString(const QString& s);
 
 // The name as a label or list shows it: every lone U+DC80..U+DCFF is shown
 // as the replacement character U+FFFD, a control character U+0000..U+001F

@@ -27,20 +27,8 @@ using protokoll::Umbenennen;
 
 namespace {
 
-std::string bytes(const QString& s) {
-    const QByteArray b = namen::zuBytes(s);
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 QString text(std::string_view s) {
     return namen::ausBytes(QByteArray::fromRawData(s.data(), static_cast<qsizetype>(s.size())));
-}
-
-std::vector<std::string> bytes(const QStringList& l) {
-    std::vector<std::string> b;
-    b.reserve(static_cast<std::size_t>(l.size()));
-    for (const QString& s : l) b.push_back(bytes(s));
-    return b;
 }
 
 Ursache beschaeftigt() { return {Ursache::Quelle::beschaeftigt, EBUSY}; }
@@ -69,26 +57,9 @@ private:
     bool& m_wartet;
 };
 
-QByteArray tabelleLesen(const QString& tabelle) {
-    const QStringList dateien = tabelle.isEmpty()
-                                    ? QStringList{QStringLiteral("/proc/self/mounts"),
-                                                  QStringLiteral("/etc/mtab")}
-                                    : QStringList{tabelle};
-    for (const QString& name : dateien) {
-        QFile f(name);
-        if (f.open(QIODevice::ReadOnly)) return f.readAll();
-    }
-    return {};
-}
-
 }  // namespace
 
 Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
-    m_vorabUhr.setSingleShot(true);
-    // A request waiting meanwhile sees to the check itself.
-    QObject::connect(&m_vorabUhr, &QTimer::timeout, [this] {
-        if (!m_wartet) vorabWeiter();
-    });
     m_umgebung.startOrt = dateizugang::absolut(m_umgebung.startOrt);
     m_umgebung.heim = dateizugang::absolut(m_umgebung.heim);
     // The executable now, the helper with the first request: the window's
@@ -104,21 +75,20 @@ QString Zugang::absolut(const QString& p) const {
     return dateizugang::absolut(p, m_umgebung.startOrt);
 }
 
-QStringList Zugang::laufwerkWurzeln(const QStringList& orte) const {
-    QStringList immer{m_umgebung.startOrt, m_umgebung.heim};
-    for (const QString& o : orte) {
-        if (!o.isEmpty()) immer << absolut(o);
-    }
-    return laufwerkeAusTabelle(tabelleLesen(tabelle), immer);
+QStringList Zugang::laufwerkWurzeln(const QStringList& orte) {
+    m_tabelle = Mounttabelle::lesen(tabelle);
+    return m_tabelle->laufwerke(QStringList{m_umgebung.startOrt, m_umgebung.heim} + orte);
 }
 
-QStringList Zugang::einhaengepunkteLesen() const { return einhaengepunkte(tabelleLesen(tabelle)); }
+const Mounttabelle& Zugang::mounttabelle() {
+    if (!m_tabelle) m_tabelle = Mounttabelle::lesen(tabelle);
+    return *m_tabelle;
+}
 
 void Zugang::helferSetzen(const QStringList& befehl) {
     m_umgebung.helfer = befehl;
     m_helferdatei.oeffnen(befehl.isEmpty() ? QString() : befehl.first());
     m_vorab.reset();
-    m_vorabUhr.stop();
     m_ehemalige.loslassen(std::move(m_helfer));
 }
 
@@ -139,12 +109,19 @@ Helferprozess* Zugang::laufenderOderNeuerHelfer(Ursache& warum) {
     return m_helfer.get();
 }
 
-Zugang::Verlust Zugang::verlieren(const Anfrage& a, const QStringList& punkte) {
+Zugang::Verlust Zugang::verlieren(const Anfrage& a) {
     Verlust v;
     switch (a.ende()) {
-    case Anfrage::Ende::still:
-    case Anfrage::Ende::abbruch: v.ort = totesOrt(a.zuletzt(), punkte); break;
-    case Anfrage::Ende::stumm: v.warum = {Ursache::Quelle::helferStumm}; break;
+    case Anfrage::Ende::haengt:
+    case Anfrage::Ende::abbruch: {
+        // Its mount, so that the parent, a sibling or another link into it
+        // is not waited for again. A path on the root's own mount stands for
+        // itself: the root does not hang while the program runs.
+        const QString mount = laufwerkVon(a.zuletzt(), mounttabelle().einhaengepunkte());
+        v.ort = mount == QLatin1String("/") ? a.zuletzt() : mount;
+        break;
+    }
+    case Anfrage::Ende::ohneGruss: v.warum = {Ursache::Quelle::helferOhneGruss}; break;
     default:
         v.warum = {a.helfer().fremd() ? Ursache::Quelle::fremderHelfer : Ursache::Quelle::helferEnde};
         break;
@@ -158,48 +135,31 @@ Zugang::Verlust Zugang::verlieren(const Anfrage& a, const QStringList& punkte) {
 
 bool Zugang::ausstehend(const QString& p) const { return !m_ehemalige.totesOrtVon(absolut(p)).isEmpty(); }
 
-QString Zugang::totesOrt(const QString& p, const QStringList& punkte) const {
-    // Its mount, so that the parent, a sibling or another link into it is
-    // not waited for again. A path on the root's own mount stands for
-    // itself: the root does not hang while the program runs.
-    const QString mount = laufwerkVon(p, punkte);
-    return mount == QLatin1String("/") ? p : mount;
-}
-
 void Zugang::vorabPruefen(const QString& p) {
-    if (m_wartet || m_vorab) return;
+    if (m_wartet || (m_vorab && m_vorab->ende() == Anfrage::Ende::offen)) return;
     const QString ort = absolut(p);
     if (!m_ehemalige.totesOrtVon(ort).isEmpty()) return;
     Ursache warum;
     Helferprozess* h = laufenderOderNeuerHelfer(warum);
     if (!h) return;
-    const QStringList punkte = einhaengepunkteLesen();
-    h->senden(Oeffnen{bytes(ort), true, false, bytes(m_umgebung.heim), m_ehemalige.meiden(), bytes(punkte)});
+    h->senden(Oeffnen{namen::zuStdString(ort), true, false, namen::zuStdString(m_umgebung.heim),
+                      m_ehemalige.meiden(), mounttabelle().einhaengepunkteBytes()});
     // Only whether it answers matters here.
-    m_vorab.emplace(Vorab{Anfrage::fuer<Oeffnen>(*h, ort, [](const Nachricht&) {}), punkte});
-    QObject::connect(h, &Helferprozess::angekommen, &m_vorabUhr, [this] {
-        if (!m_wartet) vorabWeiter();
-    });
-    m_vorabUhr.start(m_vorab->anfrage.restzeit());
-}
-
-void Zugang::vorabWeiter() {
-    if (!m_vorab) return;
-    if (m_vorab->anfrage.aufnehmen()) vorabAbschliessen();
-    else m_vorabUhr.start(m_vorab->anfrage.restzeit());
+    m_vorab.reset(new Anfrage(Anfrage::fuer<Oeffnen>(*h, ort, [](const Nachricht&) { return true; })));
+    m_vorab->amEnde([this] { vorabBeendet(); });
 }
 
 void Zugang::vorabAbwarten() {
-    if (!m_vorab) return;
-    m_vorab->anfrage.abwarten();
-    vorabAbschliessen();
+    // One that ended meanwhile was seen to then.
+    if (m_vorab && m_vorab->ende() == Anfrage::Ende::offen) {
+        m_vorab->abwarten();
+        vorabBeendet();
+    }
+    m_vorab.reset();
 }
 
-void Zugang::vorabAbschliessen() {
-    m_vorabUhr.stop();
-    QObject::disconnect(&m_vorab->anfrage.helfer(), &Helferprozess::angekommen, &m_vorabUhr, nullptr);
-    if (m_vorab->anfrage.ende() != Anfrage::Ende::beantwortet) verlieren(m_vorab->anfrage, m_vorab->punkte);
-    m_vorab.reset();
+void Zugang::vorabBeendet() {
+    if (m_vorab->ende() != Anfrage::Ende::beantwortet) verlieren(*m_vorab);
 }
 
 Auflistung Zugang::auflisten(const QString& p) { return oeffnen(p, false); }
@@ -209,19 +169,17 @@ Auflistung Zugang::naechstesOffenes(const QString& p) { return oeffnen(p, true);
 Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
     // One request at a time: the wait turns the event loop, and whatever it
     // sets off (a timer, a screen reader's action) must not cut in.
-    if (m_wartet) return abgewiesen(Auflistung::fehler, beschaeftigt(), QString());
+    const QString ort = absolut(p);
+    if (m_wartet) return abgewiesen(Auflistung::fehler, beschaeftigt(), ort);
     const Belegt belegt(m_wartet);
     vorabAbwarten();
-    const QString ort = absolut(p);
     if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty())
         return abgewiesen(Auflistung::keineAntwort, Ursache{}, tot);
     Ursache warum;
     Helferprozess* h = laufenderOderNeuerHelfer(warum);
-    if (!h) return abgewiesen(Auflistung::fehler, warum, QString());
-
-    const QStringList punkte = einhaengepunkteLesen();
-    h->senden(Oeffnen{bytes(ort), hinauf, true, hinauf ? bytes(m_umgebung.heim) : std::string(),
-                      m_ehemalige.meiden(), bytes(punkte)});
+    if (!h) return abgewiesen(Auflistung::fehler, warum, ort);
+    h->senden(Oeffnen{namen::zuStdString(ort), hinauf, true, hinauf ? namen::zuStdString(m_umgebung.heim) : "",
+                      m_ehemalige.meiden(), mounttabelle().einhaengepunkteBytes()});
 
     Auflistung antwort;
     bool gelesen = false;  // the entries came
@@ -234,7 +192,7 @@ Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
         if (const auto* g = std::get_if<Gemieden>(&n)) {
             antwort = abgewiesen(Auflistung::keineAntwort, Ursache{}, text(g->ort));
         } else if (const auto* f = std::get_if<protokoll::Fehler>(&n)) {
-            antwort = abgewiesen(Auflistung::fehler, systemUrsache(*f), QString());
+            antwort = abgewiesen(Auflistung::fehler, systemUrsache(*f), ort);
         } else if (const auto* e = std::get_if<Eintraege>(&n)) {
             gelesen = true;
             antwort.art = Auflistung::offen;
@@ -249,11 +207,14 @@ Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
                 eintragen(art, name);
             });
         }
+        // Done before any entries came: a listing that lists nothing is a
+        // helper gone wrong, never an empty place.
+        return gelesen || !std::holds_alternative<Fertig>(n);
     });
     if (anfrage.abwarten() != Anfrage::Ende::beantwortet) {
-        const Verlust v = verlieren(anfrage, punkte);
+        const Verlust v = verlieren(anfrage);
         if (!gelesen)
-            return v.ort.isEmpty() ? abgewiesen(Auflistung::fehler, v.warum, QString())
+            return v.ort.isEmpty() ? abgewiesen(Auflistung::fehler, v.warum, ort)
                                    : abgewiesen(Auflistung::keineAntwort, Ursache{}, v.ort);
         // What it read is shown, and the links it did not get to are said
         // to be missing.
@@ -285,8 +246,10 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     const std::string zwischen = QStringLiteral(".varnoth-%1.tmp")
                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                                      .toStdString();
-    const QStringList punkte = einhaengepunkteLesen();
-    h->senden(Schreiben{bytes(pfad), zwischen, m_ehemalige.meiden(), bytes(punkte)}, bild.fd());
+    // Read anew for each write; a listing goes by the dialog's reading.
+    m_tabelle = Mounttabelle::lesen(tabelle);
+    h->senden(Schreiben{namen::zuStdString(pfad), zwischen, m_ehemalige.meiden(), m_tabelle->einhaengepunkteBytes()},
+              bild.fd());
 
     Speicherung antwort{Speicherung::keineAntwort, {}, false};
     bool umbenennen = false;  // the new file is taking the old one's place
@@ -303,27 +266,29 @@ Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
             antwort.art = Speicherung::gespeichert;
         }
         // Gemieden: it leads into a place that does not answer (keineAntwort).
+        return true;
     });
     if (anfrage.abwarten() == Anfrage::Ende::beantwortet) return antwort;
-    const Verlust v = verlieren(anfrage, punkte);
+    const Verlust v = verlieren(anfrage);
     if (!v.ort.isEmpty()) return {umbenennen ? Speicherung::ungewiss : Speicherung::keineAntwort, {}, antwort.anOrt};
     // It ended mid-write: its temporary file is removed by the next one,
     // and whether that was there tells whether the new name was given.
     const bool entfernt = !antwort.anOrt && v.warum.quelle == Ursache::Quelle::helferEnde &&
-                          zwischendateiEntfernen(pfad, zwischen, punkte);
+                          zwischendateiEntfernen(pfad, zwischen);
     return {umbenennen && !entfernt ? Speicherung::ungewiss : Speicherung::fehler, v.warum, antwort.anOrt};
 }
 
-bool Zugang::zwischendateiEntfernen(const QString& pfad, const std::string& zwischen, const QStringList& punkte) {
+bool Zugang::zwischendateiEntfernen(const QString& pfad, const std::string& zwischen) {
     Ursache warum;
     Helferprozess* h = laufenderOderNeuerHelfer(warum);
     if (!h) return false;
-    h->senden(Entfernen{bytes(pfad), zwischen, m_ehemalige.meiden()});
+    h->senden(Entfernen{namen::zuStdString(pfad), zwischen, m_ehemalige.meiden()});
     bool entfernt = false;
     Anfrage anfrage = Anfrage::fuer<Entfernen>(*h, eltern(pfad), [&entfernt](const Nachricht& n) {
         entfernt = std::holds_alternative<Fertig>(n);
+        return true;
     });
-    if (anfrage.abwarten() != Anfrage::Ende::beantwortet) verlieren(anfrage, punkte);
+    if (anfrage.abwarten() != Anfrage::Ende::beantwortet) verlieren(anfrage);
     return entfernt;
 }
 

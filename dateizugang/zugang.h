@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "dateizugang/anfrage.h"
 #include "dateizugang/ehemalige.h"
 #include "dateizugang/helferdatei.h"
+#include "dateizugang/mounttabelle.h"
 #include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/umgebung.h"
 #include "dateizugang/verzeichnisinhalt.h"
@@ -22,12 +22,12 @@ class Speicherdatei;
 // Why a request failed, as codes; whoever shows it words it.
 struct Ursache {
     enum class Quelle {
-        system,         // the file system said no: nummer and grund
-        helferFehlt,    // the helper could not be started: nummer
-        helferEnde,     // it ended in the middle of the request
-        helferStumm,    // it never greeted: the program's file access does not work
-        fremderHelfer,  // it is of another build (the program was upgraded)
-        beschaeftigt,   // another request is still waited for
+        system,           // the file system said no: nummer and grund
+        helferFehlt,      // the helper could not be started: nummer
+        helferEnde,       // it ended in the middle of the request
+        helferOhneGruss,  // it never greeted: the program's file access does not work
+        fremderHelfer,    // it is of another build (the program was upgraded)
+        beschaeftigt,     // another request is still waited for
     };
     Ursache() = default;
     Ursache(Quelle q, int n = 0, protokoll::Grund g = protokoll::Grund::keiner, QString o = {})
@@ -44,7 +44,8 @@ struct Auflistung {
     Art art = offen;
     Ursache warum;   // why not, for fehler
     QString ort;     // the place opened, for offen (the one asked for, or one above it);
-                     // the mount (or place) that does not answer, for keineAntwort
+                     // the mount (or place) that does not answer, for keineAntwort;
+                     // the place asked for, made absolute, for fehler
     Inhalt inhalt;   // what it holds, for offen
     // The deadline came before every link was followed: some are missing,
     // and ort names the place that did not answer.
@@ -87,14 +88,16 @@ public:
     QString tabelle;
 
     const QString& startOrt() const { return m_umgebung.startOrt; }
-    // p made absolute against the start place.
-    QString absolut(const QString& p) const;
 
-    // The drives of this machine (see laufwerkeAusTabelle), always with the
-    // drives of the start place, of the home directory and of orte.
-    QStringList laufwerkWurzeln(const QStringList& orte = {}) const;
+    // The drives of this machine (see Mounttabelle::laufwerke), always with
+    // the drives of the start place, of the home directory and of orte
+    // (absolute places). It reads the mount table anew, once per opening of
+    // the dialog: the listings after it go by this reading, a write reads
+    // its own.
+    QStringList laufwerkWurzeln(const QStringList& orte = {});
 
-    // Lists the directory p: its entries as the directory names them, its
+    // Every path below is made absolute against the start place, once per
+    // request. Lists the directory p: its entries as the directory names them, its
     // links as what they lead to.
     Auflistung auflisten(const QString& p);
     // The same for p or, where it cannot be opened, the nearest place above
@@ -135,36 +138,30 @@ private:
         Ursache warum;  // why, where the helper ended or never greeted
         QString ort;    // not empty: it hangs there, and the place is refused meanwhile
     };
-    struct Vorab {
-        Anfrage anfrage;
-        QStringList punkte;  // the mount points when it was asked
-    };
-
     // The running helper, or a new one started in its place when there is
     // none or it has ended; nullptr (and why) when none can be started.
     Helferprozess* laufenderOderNeuerHelfer(Ursache& warum);
+    QString absolut(const QString& p) const;
+    // The last reading of the mount table, or one made now.
+    const Mounttabelle& mounttabelle();
     Auflistung oeffnen(const QString& p, bool hinauf);
     // The one place where a helper that ended, went silent or never greeted
-    // is let go; a silent one leaves its place refused.
-    Verlust verlieren(const Anfrage& a, const QStringList& punkte);
+    // is let go; a silent one leaves its mount (or place) refused.
+    Verlust verlieren(const Anfrage& a);
     // Asks a new helper to remove the temporary file a lost write left;
     // whether it was there.
-    bool zwischendateiEntfernen(const QString& pfad, const std::string& zwischen, const QStringList& punkte);
-    // The mount (or place) to refuse when a request hangs at p.
-    QString totesOrt(const QString& p, const QStringList& punkte) const;
-    QStringList einhaengepunkteLesen() const;
-
-    void vorabWeiter();
+    bool zwischendateiEntfernen(const QString& pfad, const std::string& zwischen);
+    // The start check first: each request waits for it, within its deadline.
     void vorabAbwarten();
-    void vorabAbschliessen();
+    void vorabBeendet();
 
     Umgebung m_umgebung;
     Helferdatei m_helferdatei;
     std::unique_ptr<Helferprozess> m_helfer;
     int m_startFehler = 0;  // why the last helper could not be started
     Ehemalige m_ehemalige;
-    std::optional<Vorab> m_vorab;
-    QTimer m_vorabUhr;
+    std::optional<Mounttabelle> m_tabelle;
+    std::unique_ptr<Anfrage> m_vorab;  // after the helpers: it goes first
     bool m_wartet = false;  // a request is being waited for
 };
 

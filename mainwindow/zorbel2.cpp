@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "dateizugang/zugang.h"
 #include "engine/fraktal.h"
 #include "engine/lauf.h"
 #include "save/dateiwahl.h"
-#include "save/dlg_dialog1.h"
 #include "view/knopftaste.h"
 #include "view/leinwand.h"
 #include "view/meldung.h"
@@ -147,12 +147,12 @@ void zorbel2::fokusReihenfolge() {
 }
 
 void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
-    // The dialog's starting place is remembered before anything else. The
-    // file helper looks at it once the window is up, so a place that does
-    // not answer is known as such by the first Speichern, and the window
-    // waits neither for the place nor for the helper's start.
-    auto dialog = std::make_unique<dlg_Dialog1>(wahl, zugang);
-    dialog->dateiwahlMerken();
+    // The dialog's starting place is remembered before anything else: the
+    // start place itself, nothing selected; the dialog finds its drive when
+    // it opens. The file helper looks at it once the window is up, so a
+    // place that does not answer is known as such by the first Speichern,
+    // and the window waits neither for the place nor for the helper's start.
+    wahl = Dateiwahl{QString(), zugang.startOrt(), -1};
     QTimer::singleShot(0, this, [&zugang] { zugang.vorabPruefen(zugang.startOrt()); });
 
     bildschirmBreite = twips::bildschirmBreite();
@@ -209,7 +209,6 @@ void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
         warnung.exec();
     }
 
-    dialog.reset();
     txtF01[0]->setFocus();
 }
 

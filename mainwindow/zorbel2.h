@@ -31,7 +31,7 @@ public:
     explicit zorbel2(const fraktal::Lauf& lauf);
     ~zorbel2() override;
 
-    // The window's load: dialog (whose starting place goes into wahl),
+    // The window's load: the dialog's starting place (into wahl),
     // layout, first view, first preset, warning. It waits for no file
     // system: the start place is only asked about (zugang), not waited for.
     void laden(Dateiwahl& wahl, dateizugang::Zugang& zugang);
@@ -50,6 +50,7 @@ public:
     QGroupBox* fr01 = nullptr;
     std::array<QRadioButton*, 5> opt{};
     std::array<QPushButton*, 7> cmd{};
+    QPushButton* knopf(Befehl b) const { return cmd[static_cast<std::size_t>(b)]; }
     Leinwand* pct01 = nullptr;
     QGroupBox* frm02 = nullptr;
     std::array<QLabel*, 4> Label1{};

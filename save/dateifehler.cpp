@@ -36,7 +36,7 @@ QString gemeinsam(const Ursache& f, bool& gesagt) {
     switch (f.quelle) {
     case Ursache::Quelle::helferFehlt: return startFehlerText(f.nummer);
     case Ursache::Quelle::helferEnde: return QStringLiteral("Der Dateizugriff des Programms ist ausgefallen.");
-    case Ursache::Quelle::helferStumm:
+    case Ursache::Quelle::helferOhneGruss:
         return QStringLiteral("Der Dateizugriff des Programms antwortet nicht: sein Hilfsprogramm "
                               "varnoth-datei hat sich nicht gemeldet.");
     case Ursache::Quelle::fremderHelfer:
@@ -134,7 +134,7 @@ QString speicherFehlerText(const dateizugang::Speicherung& s) {
         QString text = gemeinsam(s.warum, gesagt);
         if (!gesagt) text = schreibFehlerText(s.warum.nummer);
         if (s.anOrt) return text + beschaedigt;
-        if (s.warum.quelle == Ursache::Quelle::helferEnde || s.warum.quelle == Ursache::Quelle::helferStumm ||
+        if (s.warum.quelle == Ursache::Quelle::helferEnde || s.warum.quelle == Ursache::Quelle::helferOhneGruss ||
             nichtsGeschrieben(s.warum))
             text += QStringLiteral(" Das Bild ist nicht gespeichert worden; es bleibt auf der "
                                    "Zeichenfl\u00E4che.");

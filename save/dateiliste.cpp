@@ -2,7 +2,6 @@
 
 #include <QSignalBlocker>
 
-#include "dateizugang/pfade.h"
 #include "dateizugang/namen.h"
 
 DateiListe::DateiListe(QWidget* eltern) : FokusListe(eltern) {
@@ -12,7 +11,7 @@ DateiListe::DateiListe(QWidget* eltern) : FokusListe(eltern) {
     // Choosing an entry by mouse, key or program all count as its click;
     // clicking the chosen entry again gives its name back too.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const int i = index();
+        const int i = gewaehlt();
         if (i >= 0) emit geklickt(name(i));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* e) {
@@ -22,7 +21,7 @@ DateiListe::DateiListe(QWidget* eltern) : FokusListe(eltern) {
 
 void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     const QSignalBlocker still(this);
-    m_pfad = dateizugang::absolut(p);
+    m_pfad = p;
     clear();
     // Shown as text, added in one go (a directory may hold 100,000 files);
     // a name that is not plain text keeps its bytes behind the entry.
@@ -35,9 +34,9 @@ void DateiListe::zeigen(const QString& p, const QStringList& dateien) {
     }
 }
 
-int DateiListe::index() const {
-    const auto gewaehlt = selectedItems();
-    return gewaehlt.isEmpty() ? -1 : row(gewaehlt.front());
+int DateiListe::gewaehlt() const {
+    const auto eintraege = selectedItems();
+    return eintraege.isEmpty() ? -1 : row(eintraege.front());
 }
 
 void DateiListe::setzeIndex(int i) {
@@ -45,7 +44,7 @@ void DateiListe::setzeIndex(int i) {
         clearSelection();
         return;
     }
-    if (i == index()) {
+    if (i == gewaehlt()) {
         emit geklickt(name(i));
         return;
     }

@@ -12,10 +12,11 @@ public:
     explicit DateiListe(QWidget* eltern = nullptr);
 
     QString pfad() const { return m_pfad; }
-    // Shows the files of directory p as read there, nothing selected.
+    // Shows the files of the absolute directory p as read there, nothing
+    // selected.
     void zeigen(const QString& p, const QStringList& dateien);
 
-    int index() const;          // the selected entry, -1 for none
+    int gewaehlt() const;       // the row of the selected entry, -1 for none
     void setzeIndex(int i);     // selects entry i like a click; none if out of range
     QString name(int i) const;  // the file's name as the directory has it
 

@@ -193,7 +193,7 @@ bool dlg_Dialog1::ortOeffnen(const QString& p, Weise weise, bool meldung) {
                    .arg(namen::anzeige(antwort.ort)));
     } else {
         melden(QStringLiteral("Das Verzeichnis kann nicht ge\u00F6ffnet werden:\n") +
-               namen::anzeige(m_zugang.absolut(p)) + QLatin1Char('\n') + oeffnenFehlerText(antwort.warum));
+               namen::anzeige(antwort.ort) + QLatin1Char('\n') + oeffnenFehlerText(antwort.warum));
     }
     return false;
 }
@@ -256,7 +256,7 @@ void dlg_Dialog1::abbrechenGeklickt() {
 void dlg_Dialog1::dateiwahlMerken() {
     m_wahl.laufwerk = txt_Drive1->laufwerk();
     m_wahl.pfad = txt_Dir1->pfad();
-    m_wahl.dateiIndex = Dateiwahl::gemerkterIndex(txt_File1->index());
+    m_wahl.dateiIndex = Dateiwahl::gemerkterIndex(txt_File1->gewaehlt());
 }
 
 void dlg_Dialog1::dateiwahlHerstellen() {
@@ -267,8 +267,9 @@ void dlg_Dialog1::dateiwahlHerstellen() {
     QString ort = m_wahl.pfad.isEmpty() ? m_wahl.laufwerk : m_wahl.pfad;
     if (ort.isEmpty()) ort = m_zugang.startOrt();
     const QString vorher = txt_Drive1->laufwerk();
-    // The remembered drive first, so the way down starts where it did.
-    if (!m_wahl.laufwerk.isEmpty() && dateizugang::liegtUnter(m_zugang.absolut(ort), m_wahl.laufwerk))
+    // The remembered drive first, so the way down starts where it did; the
+    // places remembered are absolute, as the lists had them.
+    if (!m_wahl.laufwerk.isEmpty() && dateizugang::liegtUnter(ort, m_wahl.laufwerk))
         txt_Drive1->setzeLaufwerk(m_wahl.laufwerk, true);
     if (!ortOeffnen(ort, Weise::naechstes)) {
         // The index belongs to the place that did not open.

@@ -47,10 +47,9 @@ VerzeichnisListe::VerzeichnisListe(QWidget* eltern) : FokusListe(eltern) {
 
 void VerzeichnisListe::zeigen(const QString& p, const QString& wurzel,
                               const dateizugang::Inhalt& inhalt) {
-    const QString ziel = dateizugang::absolut(p);
     // Off the drive the way down can only start at the file system root.
-    m_wurzel = dateizugang::liegtUnter(ziel, wurzel) ? wurzel : QStringLiteral("/");
-    m_pfad = ziel;
+    m_wurzel = dateizugang::liegtUnter(p, wurzel) ? wurzel : QStringLiteral("/");
+    m_pfad = p;
     m_inhalt = inhalt;
     auffuellen();
     // Also for the same place: it was read anew, and the files follow.

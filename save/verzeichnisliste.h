@@ -17,7 +17,8 @@ public:
     QString wurzel() const { return m_wurzel; }
     const dateizugang::Inhalt& inhalt() const { return m_inhalt; }
 
-    // Shows p with what it holds, its way down from the drive's root
+    // Shows the absolute place p (as the file access names it) with what it
+    // holds, its way down from the drive's root
     // wurzel ("/" when p lies off it). Fires geaendert.
     void zeigen(const QString& p, const QString& wurzel, const dateizugang::Inhalt& inhalt);
 

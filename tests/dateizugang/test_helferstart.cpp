@@ -79,17 +79,26 @@ TEST_F(Helferstart, DerNieGruesstIstEinFehlerDesDateizugriffs) {
     zugang.helferSetzen({QStringLiteral("/bin/sleep"), QStringLiteral("10")});
     const Speicherung s = hilfe::schreiben(zugang, ort("bild.bmp"), QByteArray("neu"));
     EXPECT_EQ(s.art, Speicherung::fehler);
-    EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferStumm);
+    EXPECT_EQ(s.warum.quelle, Ursache::Quelle::helferOhneGruss);
     EXPECT_FALSE(zugang.ausstehend(ort()));
     EXPECT_FALSE(zugang.ausstehend(ort("bild.bmp")));
     EXPECT_FALSE(QFile::exists(ort("bild.bmp")));
 }
 
-// A helper that greets as it should, then answers a listing with what only
-// a write gets: it is not believed, and nothing waits for the deadline.
-TEST_F(Helferstart, AntwortDieNichtZurAnfragePasstBeendetDenHelfer) {
+// A helper that greets as it should, then answers a listing with what makes
+// no listing: it is not believed, nothing waits for the deadline, and no
+// empty place is shown.
+struct FalscheAntwort {
+    const char* name;
+    protokoll::Nachricht antwort;
+};
+void PrintTo(const FalscheAntwort& f, std::ostream* os) { *os << f.name; }
+
+class FalscheAntwortAufAuflistung : public Helferstart, public ::testing::WithParamInterface<FalscheAntwort> {};
+
+TEST_P(FalscheAntwortAufAuflistung, BeendetDenHelfer) {
     const std::string worte = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())}) +
-                              protokoll::verpacken(protokoll::Bereit{});
+                              protokoll::verpacken(GetParam().antwort);
     QFile datei(ort("antworten"));
     ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
     datei.write(worte.data(), static_cast<qint64>(worte.size()));
@@ -101,10 +110,16 @@ TEST_F(Helferstart, AntwortDieNichtZurAnfragePasstBeendetDenHelfer) {
     uhr.start();
     const Auflistung a = zugang.auflisten(ort());
     EXPECT_LT(uhr.elapsed(), dateizugang::antwortFrist.count());
-    EXPECT_EQ(a.art, Auflistung::fehler);
+    EXPECT_EQ(a.art, Auflistung::fehler) << "seen " << static_cast<int>(a.art) << " at " << a.ort.toStdString();
     EXPECT_EQ(a.warum.quelle, Ursache::Quelle::helferEnde);
     EXPECT_FALSE(zugang.ausstehend(ort()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arten, FalscheAntwortAufAuflistung,
+    ::testing::Values(FalscheAntwort{"Bereit, was nur ein Schreiben bekommt", protokoll::Bereit{}},
+                      FalscheAntwort{"Fertig ohne Eintraege", protokoll::Fertig{}}),
+    tabelle::NachName{});
 
 struct Ende {
     const char* name;

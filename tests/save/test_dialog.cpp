@@ -255,7 +255,7 @@ TEST_F(DialogListen, OeffnenPerDoppelklickUndEnterBewegtDieListen) {
 
 TEST_F(DialogListen, KlickInDieDateilisteSetztDenNamen) {
     hilfe::klicken(m_d.txt_File1, 2);
-    EXPECT_EQ(m_d.txt_File1->index(), 2);
+    EXPECT_EQ(m_d.txt_File1->gewaehlt(), 2);
     EXPECT_EQ(m_d.txt_Datei->text(), QStringLiteral("Y.png"));
     EXPECT_EQ(m_d.lbl_datei->text(), ort("Y.BMP"));
 
@@ -459,7 +459,7 @@ TEST_F(ImArbeitsverzeichnis, StartetDort) {
     EXPECT_EQ(m_d->txt_Dir1->pfad(), m_tmp.path());
     EXPECT_EQ(m_d->txt_File1->pfad(), m_tmp.path());
     EXPECT_EQ(m_d->txt_File1->count(), 1);
-    EXPECT_EQ(m_d->txt_File1->index(), -1);
+    EXPECT_EQ(m_d->txt_File1->gewaehlt(), -1);
     EXPECT_EQ(m_d->lbl_datei->text(), m_tmp.path() + "/Unbekannt.BMP");
     EXPECT_EQ(m_d->dateiPfad, m_d->lbl_datei->text());
     EXPECT_TRUE(m_d->txt_Drive1->wurzeln().contains(m_d->txt_Drive1->laufwerk()));

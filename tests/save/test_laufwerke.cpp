@@ -43,8 +43,7 @@ void PrintTo(const TabellenFall& f, std::ostream* os) { *os << f.name; }
 class MountTabelle : public ::testing::TestWithParam<TabellenFall> {};
 
 TEST_P(MountTabelle, LiefertDieLaufwerke) {
-    EXPECT_EQ(dateizugang::laufwerkeAusTabelle(QByteArray(GetParam().tabelle),
-                                               GetParam().immerZeigen),
+    EXPECT_EQ(dateizugang::Mounttabelle(QByteArray(GetParam().tabelle)).laufwerke(GetParam().immerZeigen),
               GetParam().wurzeln);
 }
 
@@ -334,7 +333,7 @@ TEST_P(GemerktUndHaengend, BleibtBeimStartUndWirdDannSofortAbgewiesen) {
     EXPECT_EQ(m_haenger.aufrufe(tot), 1);
     EXPECT_EQ(m_d->txt_Drive1->laufwerk(), QStringLiteral("/"));
     EXPECT_EQ(m_d->txt_Dir1->pfad(), ort());
-    EXPECT_EQ(m_d->txt_File1->index(), -1);
+    EXPECT_EQ(m_d->txt_File1->gewaehlt(), -1);
     EXPECT_EQ(m_d->txt_Datei->text(), QStringLiteral("Unbekannt"));
 
     m_d.emplace(m_wahl, m_zugang);

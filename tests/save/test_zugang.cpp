@@ -1,6 +1,7 @@
 // The dialog reads a directory once, through the file helper, within the
 // deadline: plain entries without touching any target, links followed there,
-// and those whose target does not answer left out, also at start-up.
+// and those whose target does not answer left out, also at start-up; the
+// mount table is read once per opening of the dialog and once per write.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,8 +11,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "save/dateiliste.h"
 #include "save/dateiwahl.h"
@@ -165,6 +169,66 @@ TEST_F(EinmalGelesen, VerzeichnisWahl) {
     ASSERT_TRUE(QFileInfo::exists(ort("netz/spaet.bmp")));
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"drin", "verweis"}));
     EXPECT_EQ(namen(m_d->txt_File1), QStringList{"bild.bmp"});
+}
+
+// --- The mount table, read once -------------------------------------------
+
+// Every opening of the table's file is seen (inotify, which the kernel
+// fills as it opens): the dialog reads it once when it opens, its listings
+// go by that reading, and a write reads it once more.
+class TabelleEinmal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        hilfe::anlegen(m_tmp.path(), {"unter/", "unter/p.txt"});
+        ASSERT_TRUE(m_tabelle.open());
+        m_tabelle.write("/dev/vda / ext4 rw 0 0\n");
+        m_tabelle.close();
+        m_zugang.tabelle = m_tabelle.fileName();
+        ASSERT_GE(m_melder, 0);
+        // The closings too: two openings in a row would be told as one.
+        ASSERT_GE(::inotify_add_watch(m_melder, QFile::encodeName(m_tabelle.fileName()).constData(),
+                                      IN_OPEN | IN_CLOSE_NOWRITE),
+                  0);
+    }
+    void TearDown() override { ::close(m_melder); }
+    // How often the table was opened since the last look.
+    int geoeffnet() {
+        int n = 0;
+        alignas(inotify_event) char puffer[4096];
+        ssize_t gelesen = 0;
+        while ((gelesen = ::read(m_melder, puffer, sizeof puffer)) > 0) {
+            for (ssize_t i = 0; i < gelesen;) {
+                inotify_event e{};
+                std::memcpy(&e, puffer + i, sizeof e);
+                if (e.mask & IN_OPEN) ++n;
+                i += static_cast<ssize_t>(sizeof e + e.len);
+            }
+        }
+        return n;
+    }
+    QString ort(const QString& name = {}) const {
+        return name.isEmpty() ? m_tmp.path() : m_tmp.path() + QLatin1Char('/') + name;
+    }
+
+    QTemporaryDir m_tmp;
+    QTemporaryFile m_tabelle;
+    int m_melder = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
+    Dateiwahl m_wahl;
+    std::optional<dlg_Dialog1> m_d;
+};
+
+TEST_F(TabelleEinmal, BeimOeffnenDesDialogsUndBeimSchreiben) {
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
+    EXPECT_EQ(geoeffnet(), 1) << "opening the dialog and reading the start place";
+    hilfe::doppelklicken(m_d->txt_Dir1, m_d->txt_Dir1->count() - 1);
+    ASSERT_EQ(m_d->txt_Dir1->pfad(), ort("unter"));
+    EXPECT_EQ(geoeffnet(), 0) << "listing another place";
+    const dateizugang::Speicherung s = hilfe::schreiben(m_zugang, ort("unter/bild.bmp"), QByteArray("neu"));
+    ASSERT_EQ(s.art, dateizugang::Speicherung::gespeichert);
+    EXPECT_EQ(geoeffnet(), 1) << "the write";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ Beantworter::Beantworter() {
 }
 
 void MitFenster::klick(Befehl b) {
-    QTest::mouseClick(fenster().cmd[static_cast<int>(b)], Qt::LeftButton);
+    QTest::mouseClick(fenster().knopf(b), Qt::LeftButton);
 }
 
 bool MitFenster::stapelAbwarten(uint64_t n) {

@@ -19,12 +19,12 @@ inline void gemeinsameKanten(const zorbel2& f, double b) {
     EXPECT_NEAR(f.lbl01[0]->x(), links, 1);
     EXPECT_NEAR(f.txtF01[0]->x(), links, 1);
     EXPECT_NEAR(f.fr01->x(), links, 1);
-    EXPECT_NEAR(f.cmd[0]->x(), links, 1);
+    EXPECT_NEAR(f.knopf(Befehl::Neustart)->x(), links, 1);
     EXPECT_NEAR(f.pct01->x(), links, 1);
     EXPECT_NEAR(rechts(f.txtF01[9]), links + l, 1);
     EXPECT_NEAR(rechts(f.lbl01[9]), links + l, 1);
     EXPECT_NEAR(rechts(f.fr01), links + l, 1);
-    EXPECT_NEAR(rechts(f.cmd[6]), links + l, 1);
+    EXPECT_NEAR(rechts(f.knopf(Befehl::ProgEnde)), links + l, 1);
 
     const double neben = rechts(f.pct01) + 0.1 * f.pct01->width();
     EXPECT_NEAR(f.frm02->x(), neben, 1);

@@ -20,7 +20,7 @@ void MitProgramm::bildMalen() {
 }
 
 void MitProgramm::speichernMit(std::function<void(dlg_Dialog1*)> tun) {
-    QPushButton* knopf = fenster().cmd[5];
+    QPushButton* knopf = fenster().knopf(Befehl::Speichern);
     ASSERT_TRUE(knopf->isEnabled());
     hilfe::beiDialog(std::move(tun));
     QTest::mouseClick(knopf, Qt::LeftButton);

@@ -27,7 +27,7 @@ struct Gesehen {
 
 Gesehen ansehen(dlg_Dialog1* d) {
     return {d->txt_Drive1->laufwerk(), d->txt_Dir1->pfad(), d->txt_Datei->text(),
-            d->lbl_datei->text(), d->txt_File1->index()};
+            d->lbl_datei->text(), d->txt_File1->gewaehlt()};
 }
 
 int zeileVon(QListWidget* liste, const QString& text) {

@@ -30,13 +30,13 @@ TEST_F(Layout640, WarnungDannGehtDasLadenWeiter) {
     EXPECT_TRUE(f.isMaximized());
     EXPECT_TRUE(f.opt[0]->isChecked());
     EXPECT_EQ(f.txtF01[10]->text(), QStringLiteral("-0.1"));
-    EXPECT_TRUE(f.cmd[0]->isEnabled());
-    EXPECT_FALSE(f.cmd[3]->isEnabled());
+    EXPECT_TRUE(f.knopf(Befehl::Neustart)->isEnabled());
+    EXPECT_FALSE(f.knopf(Befehl::Restart)->isEnabled());
 
     // u = 2.4 px: the formulas still apply at this size.
     EXPECT_NEAR(f.txtF01[0]->y(), 28.8, 1);
-    EXPECT_NEAR(f.cmd[0]->y(), 112.8, 1);
-    EXPECT_NEAR(f.cmd[0]->height(), 19.2, 1);
+    EXPECT_NEAR(f.knopf(Befehl::Neustart)->y(), 112.8, 1);
+    EXPECT_NEAR(f.knopf(Befehl::Neustart)->height(), 19.2, 1);
     EXPECT_NEAR(f.pct01->y(), 139.2, 1);
     EXPECT_EQ(f.pct01->height(), 320);
     EXPECT_NEAR(f.lbl_anl->x(), 6.4, 1);

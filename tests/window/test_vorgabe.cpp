@@ -158,7 +158,7 @@ TEST_F(Fenster, TexteUndFarben) {
     EXPECT_EQ(f.lbl_anl->palette().color(QPalette::Window), QColor(255, 255, 255));
 
     // Every other control takes the formula label's face at 8.25 point.
-    const QList<QWidget*> kopiert{f.lbl01[0], f.txtF01[13], f.opt[2], f.cmd[6], f.frm02,
+    const QList<QWidget*> kopiert{f.lbl01[0], f.txtF01[13], f.opt[2], f.knopf(Befehl::ProgEnde), f.frm02,
                                   f.Label1[3], f.txt_text1[0], f.frm03, f.lbl_Mx, f.txt_Y};
     for (QWidget* w : kopiert) {
         EXPECT_EQ(w->font().family(), f.lbl_anl->font().family()) << w->metaObject()->className();
@@ -176,7 +176,7 @@ TEST_F(Fenster, FokusReihenfolge) {
     QList<QWidget*> erwartet;
     for (int i = 0; i <= 9; ++i) erwartet << f.txtF01[i];
     erwartet << f.pct01 << f.opt[0] << f.opt[1] << f.opt[2] << f.txtF01[10] << f.txtF01[11]
-             << f.txtF01[12] << f.cmd[0] << f.txtF01[13] << f.opt[4] << f.txt_Y << f.txt_X;
+             << f.txtF01[12] << f.knopf(Befehl::Neustart) << f.txtF01[13] << f.opt[4] << f.txt_Y << f.txt_X;
     for (QLineEdit* e : f.txt_text1) erwartet << e;
     erwartet << f.opt[3];
     for (int i = 1; i <= 6; ++i) erwartet << f.cmd[i];
