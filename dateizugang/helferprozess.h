@@ -14,10 +14,6 @@ class QSocketNotifier;
 
 namespace dateizugang {
 
-// Sends up to n bytes of daten on the socket, the descriptor datei (unless
-// it is -1) going along with the first of them; returns what sendmsg does.
-ssize_t mitDateiSenden(int socket, const char* daten, std::size_t n, int datei, int flags);
-
 // One file helper process and the ways to it: a socket for the requests
 // (and the picture's memory file), a pipe for its answers and one for its
 // standard error, which goes on to the program's own, marked as the

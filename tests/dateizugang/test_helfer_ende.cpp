@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dateizugang/helferprozess.h"
+#include "dateizugang/dateisenden.h"
 #include "dateizugang/protokoll/protokoll.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"

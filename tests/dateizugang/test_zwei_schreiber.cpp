@@ -22,7 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "dateizugang/helferprozess.h"
+#include "dateizugang/dateisenden.h"
 #include "dateizugang/protokoll/protokoll.h"
 #include "tests/dateizugang/fusefs.h"
 #include "tests/dateizugang/hilfe.h"
