@@ -31,6 +31,17 @@ Prozess::~Prozess() {
     }
 }
 
+QByteArray Prozess::ersteZeile(int millisekunden) {
+    QByteArray aus;
+    const QDeadlineTimer frist(millisekunden);
+    while (!aus.contains('\n')) {
+        if (frist.hasExpired() || !laeuft()) return {};
+        q_.waitForReadyRead(100);
+        aus += q_.readAllStandardOutput();
+    }
+    return aus.left(aus.indexOf('\n'));
+}
+
 QString Prozess::zustand() const {
     if (q_.state() != QProcess::NotRunning) return QStringLiteral("laeuft");
     if (q_.exitStatus() == QProcess::CrashExit) return QStringLiteral("durch ein Signal beendet");

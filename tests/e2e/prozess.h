@@ -33,6 +33,10 @@ public:
     bool laeuft() const { return q_.state() != QProcess::NotRunning; }
     // How it ended, for a failure message: "laeuft", "Exit-Code 0", "Signal".
     QString zustand() const;
+    // The first line it writes on stdout (for a server that reports where
+    // it listens), without the newline; empty when it ends or the time is
+    // up first.
+    QByteArray ersteZeile(int millisekunden);
 
 private:
     QProcess q_;

@@ -50,16 +50,10 @@ Vorleser::Vorleser(const QProcessEnvironment& umgebung)
         QStringList{"--session", "--nofork", "--nopidfile", "--address=" + sockel,
                     "--print-address=1"},
         u, QString(), QString(), m_ordner.filePath("dbus.log"));
-    QByteArray aus;
-    QDeadlineTimer frist(frist::start);
-    while (!aus.contains('\n')) {
-        if (frist.hasExpired() || !m_bus->laeuft())
-            fehler("dbus-daemon meldet keine Adresse (" + m_bus->zustand() + "): " +
-                   dateiInhalt(m_ordner.filePath("dbus.log")));
-        m_bus->q().waitForReadyRead(100);
-        aus += m_bus->q().readAllStandardOutput();
-    }
-    m_adresse = QString::fromUtf8(aus.left(aus.indexOf('\n'))).trimmed();
+    m_adresse = QString::fromUtf8(m_bus->ersteZeile(frist::start)).trimmed();
+    if (m_adresse.isEmpty())
+        fehler("dbus-daemon meldet keine Adresse (" + m_bus->zustand() + "): " +
+               dateiInhalt(m_ordner.filePath("dbus.log")));
 
     // Connection names of this reader's own, beside any other's.
     const QString n = QString::number(reinterpret_cast<quintptr>(this), 16);

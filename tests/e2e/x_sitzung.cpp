@@ -33,15 +33,10 @@ XSitzung::XSitzung(int breite, int hoehe)
         QStringList{"-displayfd", "1", "-screen", "0", bildschirmArt, "-dpi", "96", "-nolisten",
                     "tcp", "-noreset"},
         umgebung_, QString(), QString(), umfeld_.filePath("xvfb.log"));
-    QByteArray nummer;
-    QDeadlineTimer frist(frist::start);
-    while (!nummer.contains('\n')) {
-        if (frist.hasExpired() || !xvfb_->laeuft())
-            fehler("Xvfb meldet keine Anzeige (" + xvfb_->zustand() + "):\n" +
-                   dateiInhalt(umfeld_.filePath("xvfb.log")));
-        xvfb_->q().waitForReadyRead(100);
-        nummer += xvfb_->q().readAllStandardOutput();
-    }
+    const QByteArray nummer = xvfb_->ersteZeile(frist::start);
+    if (nummer.isEmpty())
+        fehler("Xvfb meldet keine Anzeige (" + xvfb_->zustand() + "):\n" +
+               dateiInhalt(umfeld_.filePath("xvfb.log")));
     bool zahl = false;
     const int anzeige = nummer.trimmed().toInt(&zahl);
     if (!zahl) fehler("Xvfb meldet: " + nummer);
