@@ -2,12 +2,14 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/protokoll/protokoll.h"
 
 // The file a write checked, looked at again: its name may have been given
 // to another file since.
 namespace helfer {
+
+using protokoll::Datei;
 
 bool gleicheDatei(const struct stat& a, const struct stat& b);
 

@@ -6,7 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/helfer/geprueft.h"
 
 namespace helfer {

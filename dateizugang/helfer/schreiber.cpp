@@ -6,7 +6,7 @@
 #include <optional>
 #include <unistd.h>
 
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/helfer/geprueft.h"
 #include "dateizugang/helfer/merkmale.h"
 #include "dateizugang/helfer/pfadtext.h"

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/helfer/geprueft.h"
 #include "dateizugang/helfer/pfadtext.h"
 #include "dateizugang/helfer/zwischendatei.h"

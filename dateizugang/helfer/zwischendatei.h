@@ -2,9 +2,11 @@
 #include <string>
 #include <sys/types.h>
 
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 
 namespace helfer {
+
+using protokoll::Datei;
 
 // The temporary file a write makes beside its target: its name, its
 // descriptor, and the note that lets a signal that ends the helper (the

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace helfer {
+namespace protokoll {
 
-// An open descriptor and its one way to be closed: by schliessen, which
+// An open descriptor, on either side of the socket, and its one way to be closed: by schliessen, which
 // says what the close said (a share writes back now), or at the end of the
 // scope. A lock taken on it goes with it.
 class Datei {
@@ -23,4 +23,4 @@ private:
     int m_fd;
 };
 
-}  // namespace helfer
+}  // namespace protokoll

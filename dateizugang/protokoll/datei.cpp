@@ -1,9 +1,9 @@
-#include "dateizugang/helfer/datei.h"
+#include "dateizugang/protokoll/datei.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-namespace helfer {
+namespace protokoll {
 
 Datei::~Datei() { schliessen(); }
 
@@ -24,4 +24,4 @@ int Datei::schliessen() {
     return r == 0 ? 0 : errno;
 }
 
-}  // namespace helfer
+}  // namespace protokoll
