@@ -12,7 +12,7 @@ namespace haupt_mod {
 // the handlers are still there.
 class Anwendung {
 public:
-    Anwendung() = default;
+    Anwendung();
     Anwendung(const Anwendung&) = delete;
     Anwendung& operator=(const Anwendung&) = delete;
 

@@ -44,6 +44,7 @@ public:
     void Main();
     void laufzustandSetzen(int16_t x);
     void abmessungenZeigen(const skala::Bereich& b);
+    void grundMessen();  // the canvas's size in pixels as the base dimensions
 
     void befehl(Befehl b);  // click of a command button
     void neustart();

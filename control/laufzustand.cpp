@@ -32,6 +32,9 @@ Programm::Programm(dateizugang::Umgebung umgebung)
     : zugang(std::move(umgebung)), m_fenster(std::make_unique<zorbel2>(lauf)) {
     lauf.zielSetzen(m_fenster->pct01);
     connect(m_fenster.get(), &zorbel2::befehl, this, &Programm::befehl);
+    // The canvas placed for the window the desktop really gave: its size is
+    // the base for every fresh view.
+    connect(m_fenster.get(), &zorbel2::leinwandGelegt, this, &Programm::grundMessen);
     // The divergence exit: the message, then only Neustart and Prog. Ende.
     connect(&lauf, &fraktal::Lauf::divergiert, this, [this] {
         keinFraktal();
@@ -76,9 +79,13 @@ void Programm::Main() {
     laufzustandSetzen(0);
     skala().rahmenGezeichnet = 0;
     f.showMaximized();
-    grundBreite = twips::breite(f.pct01) / twips::proPixelX();
-    grundHoehe = twips::hoehe(f.pct01) / twips::proPixelY();
+    grundMessen();
     for (const Befehl b : brauchenBild) f.knopf(b)->setEnabled(false);
+}
+
+void Programm::grundMessen() {
+    grundBreite = twips::breite(fenster().pct01) / twips::proPixelX();
+    grundHoehe = twips::hoehe(fenster().pct01) / twips::proPixelY();
 }
 
 void Programm::abmessungenZeigen(const skala::Bereich& b) { fenster().grenzenZeigen(b); }

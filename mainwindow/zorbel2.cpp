@@ -17,6 +17,7 @@
 #include "view/leinwand.h"
 #include "view/meldung.h"
 #include "view/skala.h"
+#include "view/fensterflaeche.h"
 #include "view/twips.h"
 #include "view/zahltext.h"
 
@@ -155,47 +156,12 @@ void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
     wahl = Dateiwahl{QString(), zugang.startOrt(), -1};
     QTimer::singleShot(0, this, [&zugang] { zugang.vorabPruefen(zugang.startOrt()); });
 
-    bildschirmBreite = twips::bildschirmBreite();
-    bildschirmHoehe = twips::bildschirmHoehe();
-    feldBreite = 855;
-    koordFeldBreite = 1200;
-    zeilenHoehe = twips::hoehe(lbl_anl);
-    zeilenEinheit = bildschirmHoehe / 200;
-    const double u = zeilenEinheit;
-
-    twips::setzeOben(lbl_anl, static_cast<float>(u));
-    twips::setzeLinks(lbl_anl, static_cast<float>(bildschirmBreite / 100));
-    twips::setzeBreite(lbl_anl, static_cast<float>(98 * bildschirmBreite / 100));
-    lbl_anl->setText(QStringLiteral(
-        "X(n+1) = F1 + F2*Yn + F3*|Xn| + F4*(Xn^2+F5) + sign(Xn)*F6*(|F7*Xn+F8|)^2   "
-        "Y(n+1) = F9 + F10*Xn"));
-
-    wertezuweisung();
-    faktoren();
-    zusatz();
-
-    leistenBreite = 9 * bildschirmBreite / 11 + feldBreite;
-    twips::setzeOben(fr01, static_cast<float>(30 * u));
-    twips::setzeLinks(fr01, static_cast<float>(bildschirmBreite / 22));
-    twips::setzeBreite(fr01, static_cast<float>(leistenBreite));
-    twips::setzeHoehe(fr01, static_cast<float>(13 * u));
-
-    vorwahl();
-    commandButtons();
-
-    twips::setzeOben(pct01, static_cast<float>(58 * u));
-    twips::setzeHoehe(pct01, static_cast<float>(bildschirmHoehe * 2 / 3));
-    twips::setzeBreite(pct01, twips::hoehe(pct01));
-    pct01->setzeVordergrund(QColor(255, 255, 255));
-
-    m_skala->skalaAnfang();
-    grenzenZeigen(m_skala->ansicht);
-
-    twips::setzeLinks(pct01, static_cast<float>(bildschirmBreite / 22));
-
-    anzeige1();
-    anzeige2();
-    hinweis();
+    const QSize flaeche = fensterflaeche::vorDemZeigen();
+    anordnen(twips::bildschirmBreite(), twips::bildschirmHoehe(),
+             flaeche.width() * twips::proPixelX(), flaeche.height() * twips::proPixelY());
+    // The native window is made at the size the layout expects, so only a
+    // desktop that gives another size lays the canvas out again.
+    resize(flaeche);
 
     opt[0]->setChecked(true);
     textFelderAktuall(0);
@@ -218,6 +184,28 @@ void zorbel2::grenzenZeigen(const skala::Bereich& b) {
         // A long bound must show its sign and first digits, not its tail.
         txt_text1[i]->setCursorPosition(0);
     }
+}
+
+void zorbel2::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Until the window is first drawn, the canvas follows the client area
+    // the desktop really gives the maximised window: a Wayland compositor
+    // tells it only now, and an X11 window manager's frame may differ from
+    // what was expected. Once drawn, nothing moves.
+    if (m_gezeichnet || !isVisible() || bildschirmHoehe <= 0) return;
+    const double b = width() * twips::proPixelX(), h = height() * twips::proPixelY();
+    if (b == fensterBreite && h == fensterHoehe) return;
+    fensterBreite = b;
+    fensterHoehe = h;
+    const QRect vorher = pct01->geometry();
+    formelBreite();
+    bildUndSpalte();
+    if (pct01->geometry() != vorher) emit leinwandGelegt();
+}
+
+void zorbel2::paintEvent(QPaintEvent* e) {
+    m_gezeichnet = true;
+    QWidget::paintEvent(e);
 }
 
 void zorbel2::closeEvent(QCloseEvent* e) {

@@ -64,12 +64,20 @@ public:
 
     // Layout variables
     double bildschirmBreite = 0, bildschirmHoehe = 0;
+    // The client area the layout fits into (twips): what the maximised
+    // window gets, panels, task bars and its frame taken off.
+    double fensterBreite = 0, fensterHoehe = 0;
     int32_t feldBreite = 855;
     int32_t koordFeldBreite = 1200;
     double zeilenHoehe = 0;
     double zeilenEinheit = 0;
     double leistenBreite = 0;
     QList<QStringList> vorgabe;
+
+    // Steps 2 to 10 of the load for a screen and the client area the window
+    // gets there (all in twips): every control placed, the first view set.
+    void anordnen(double schirmBreite, double schirmHoehe, double flaecheBreite,
+                  double flaecheHoehe);
 
     // The four bounds of b in txt_text1, in the default text form of a double.
     void grenzenZeigen(const skala::Bereich& b);
@@ -79,6 +87,9 @@ public:
     void pctMausBewegt(int knopf, float x, float y);
 
 signals:
+    // The canvas was placed again before the window was first drawn, because
+    // the desktop gave the maximised window another size than expected.
+    void leinwandGelegt();
     // Click of a command button, or the window closed from its frame (which
     // ends the program like Prog. Ende); the run control dispatches it.
     void befehl(Befehl b);
@@ -86,6 +97,8 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void steuerelementeAnlegen();
@@ -97,10 +110,16 @@ private:
     void anzeige1();
     void anzeige2();
     void hinweis();
+    void formelBreite();
+    double leinwandSeite() const;
+    void bildUndSpalte();
+    double anzeigeBreite() const;
+    double grenzFeldHoehe(const QLineEdit* feld) const;
     double spalteNebenBild() const;
     void schriftKopieren(QWidget* w);
     void namenFuerVorleser();
 
     const fraktal::Lauf& m_lauf;
+    bool m_gezeichnet = false;  // first painted: from then on nothing moves
     std::unique_ptr<skala::Skala> m_skala;
 };
