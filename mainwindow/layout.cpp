@@ -81,6 +81,8 @@ double zorbel2::leinwandSeite() const {
     if (passt(ganz)) return formel;
     int seite = std::min({ganz, hoehe - oben,
                           static_cast<int>((breite - spalte - links) / 1.1)});
+    // The estimate is within a pixel of rounding: settle on the largest side that fits.
+    while (seite + 1 < ganz && passt(seite + 1)) ++seite;
     while (seite > 1 && !passt(seite)) --seite;
     return std::max(seite, 1) * py;
 }

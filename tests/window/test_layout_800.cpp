@@ -71,7 +71,8 @@ TEST_F(Layout800, PixelTabelle) {
     // Inside the frames: F = 2160 twips, so the fields start 15.6 px in.
     for (int i = 0; i <= 3; ++i) {
         pruefen({"Label1", f.Label1[i], 7.2, 25.5 + 34 * i, 40, 17});
-        pruefen({"txt_text1", f.txt_text1[i], 54.4, 25.5 + 34 * i, 80, 12});
+        // Taller than 4 u = 12 px: as high as their text needs (a test of its own).
+        pruefen({"txt_text1", f.txt_text1[i], 54.4, 25.5 + 34 * i, 80, -1});
     }
     pruefen({"lbl_Mx", f.lbl_Mx, 7.2, 25.5, 40, 17});
     pruefen({"txt_X", f.txt_X, 54.4, 25.5, 80, 17});
