@@ -197,10 +197,12 @@ void zorbel2::resizeEvent(QResizeEvent* e) {
     if (b == fensterBreite && h == fensterHoehe) return;
     fensterBreite = b;
     fensterHoehe = h;
-    const QRect vorher = pct01->geometry();
     formelBreite();
+    if (twips::zuPixelY(static_cast<float>(leinwandSeite())) == pct01->height()) return;
+    // The first view comes from the canvas's own twips, as at the load.
+    pct01->eigeneSkala();
     bildUndSpalte();
-    if (pct01->geometry() != vorher) emit leinwandGelegt();
+    emit leinwandGelegt();
 }
 
 void zorbel2::paintEvent(QPaintEvent* e) {

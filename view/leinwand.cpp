@@ -32,6 +32,12 @@ void Leinwand::setzeSkala(float links, float oben, float breite, float hoehe) {
     m_twipSkala = false;
 }
 
+void Leinwand::eigeneSkala() {
+    m_links = 0;
+    m_oben = 0;
+    m_twipSkala = true;
+}
+
 float Leinwand::skalaBreite() const {
     if (m_twipSkala)
         return static_cast<float>(std::max(1, width() - 2 * rand) * twips::proPixelX());

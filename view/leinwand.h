@@ -25,6 +25,8 @@ public:
 
     // User scale, held in single precision like the control's.
     void setzeSkala(float links, float oben, float breite, float hoehe);
+    // Back to the control's own scale: twips from the top left corner.
+    void eigeneSkala();
     float skalaLinks() const { return m_links; }
     float skalaOben() const { return m_oben; }
     float skalaBreite() const;

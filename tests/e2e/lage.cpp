@@ -43,8 +43,16 @@ QRect Lage::vorgabe(int i) const {
 }
 
 QRect Lage::leinwand() const {
-    const int hoch = px(hoehe_ * 2 / 3);
-    return QRect(px(b_ / 22), px(58 * u_), hoch, hoch);  // square: width = height read back
+    const QPoint ecke(px(b_ / 22), px(58 * u_));
+    auto spalteRechts = [&](int seite) {
+        return px((ecke.x() + seite + 0.1 * seite) * twipsJePixel) + px(2160);
+    };
+    int hoch = px(hoehe_ * 2 / 3);  // square: width = height read back
+    if (flaeche_.isValid())
+        while (hoch > 1 && (ecke.y() + hoch > flaeche_.height() ||
+                            spalteRechts(hoch) > flaeche_.width()))
+            --hoch;
+    return QRect(ecke, QSize(hoch, hoch));
 }
 
 QRect Lage::innen() const { return leinwand().adjusted(2, 2, -2, -2); }
@@ -56,4 +64,12 @@ QRect Lage::mausRahmen() const {
     const double a = 1200, f = (a + a / 2) * 1.2;
     const double rahmenHoehe = px(1.5 * zeile + 2 * zeile + 2.2 * zeile) * twipsJePixel;
     return rechteck(links + breite + 0.1 * breite, oben + hoch - rahmenHoehe, f, rahmenHoehe);
+}
+
+QRect Lage::grenzen() const {
+    const QRect bild = leinwand();
+    const double breite = bild.width() * twipsJePixel;
+    const double a = 1200, f = (a + a / 2) * 1.2;
+    return rechteck(bild.x() * twipsJePixel + breite + 0.1 * breite, bild.y() * twipsJePixel, f,
+                    1.5 * zeile + 6 * zeile + 2.2 * zeile);
 }

@@ -84,9 +84,11 @@ class Ende2Ende : public ::testing::Test {
 protected:
     // mitVorleser: with a screen reader's view of the program through AT-SPI.
     // heim: the program's home folder, where it matters on which drive it lies.
+    // leiste: the height of a task bar along the bottom that reserves its room.
     void starten(int breite = 800, int hoehe = 600, bool mitVorleser = false,
-                 const QString& heim = QString()) {
+                 const QString& heim = QString(), int leiste = 0) {
         sitzung = std::make_unique<XSitzung>(breite, hoehe);
+        if (leiste > 0) sitzung->leisteUnten(leiste);
         lage.emplace(breite, hoehe);
         if (!heim.isEmpty()) sitzung->umgebungSetzen("HOME", heim);
         if (mitVorleser) {
@@ -153,7 +155,10 @@ protected:
             [&] {
                 for (const QString& id : sitzung->sichtbareFenster(hauptTitel)) {
                     const QRect r = sitzung->clientFlaeche(id);
-                    if (r.width() <= lage->leinwand().right()) continue;  // a message box
+                    Lage hier = *lage;
+                    hier.flaecheSetzen(r.size());
+                    if (r.width() <= hier.leinwand().right()) continue;  // a message box
+                    lage = hier;
                     hauptfenster = id;
                     ursprung = r.topLeft();
                     if (!sitzung->aktiv(id)) {
@@ -190,6 +195,27 @@ protected:
             }
         }
         EXPECT_TRUE(farben(schirm.copy(lage->innen().translated(ursprung))).isEmpty());
+    }
+
+    // The canvas and the frames beside it inside the client area, the
+    // canvas at its place and square, the bound fields (white) drawn in their
+    // frame, and a run drawing on the canvas.
+    void imFensterUndGezeichnet(const QRect& client) {
+        const QRect innen(QPoint(0, 0), client.size());
+        for (const QRect& r : {lage->leinwand(), lage->grenzen(), lage->mausRahmen()})
+            EXPECT_TRUE(innen.contains(r)) << text(r) << " nicht in " << text(innen);
+        EXPECT_EQ(lage->leinwand().width(), lage->leinwand().height());
+        leinwandAmPlatz();
+        const QImage rahmen = sitzung->bildschirm().copy(lage->grenzen().translated(ursprung));
+        int weiss = 0;
+        for (int y = 0; y < rahmen.height(); ++y)
+            for (int x = 0; x < rahmen.width(); ++x)
+                if ((rahmen.pixel(x, y) & 0xffffff) == 0xffffff) ++weiss;
+        EXPECT_GT(weiss, rahmen.width() * rahmen.height() / 5) << "keine Grenzfelder zu sehen";
+        befehl(Neustart);
+        gezeichnetAbwarten(300);
+        befehl(Anhalten);
+        ASSERT_NO_FATAL_FAILURE(angehaltenAbwarten());
     }
 
     bool maximiert() {
@@ -283,6 +309,33 @@ TEST_F(Ende2Ende, OeffnetMaximiertMitLeinwandAmPlatz) {
     // The layout's own figures at this size: 400 by 400 at (36, 174).
     ASSERT_EQ(lage->leinwand(), QRect(36, 174, 400, 400));
     leinwandAmPlatz();
+}
+
+// Where the window is smaller than the formulas need, the canvas is made just
+// small enough: it, the column beside it and the lowest controls lie inside
+// the window, the canvas is square and a run draws on it.
+TEST_F(Ende2Ende, HochkantLiegtAllesImFenster) {
+    starten(1080, 1920);
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+    EXPECT_TRUE(maximiert());
+    const QRect client = sitzung->clientFlaeche(hauptfenster);
+    EXPECT_EQ(client.width(), 1080);
+    // By hand: left 1080 / 22 = 49, top 0.29 * 1920 = 557; the column, 144 px
+    // wide, starts 1.1 sides right of 49 and must end by 1080: side 806.
+    ASSERT_EQ(lage->leinwand(), QRect(49, 557, 806, 806));
+    ASSERT_NO_FATAL_FAILURE(imFensterUndGezeichnet(client));
+}
+
+TEST_F(Ende2Ende, TaskleisteVerdecktNichts) {
+    starten(1024, 768, false, QString(), 40);
+    ASSERT_NO_FATAL_FAILURE(hauptfensterAbwarten());
+    EXPECT_TRUE(maximiert());
+    const QRect client = sitzung->clientFlaeche(hauptfenster);
+    EXPECT_LE(client.bottom(), 767 - 40) << "das Fenster reicht unter die Leiste";
+    // The formulas' canvas would end at 223 + 512 = 735, below the window.
+    EXPECT_EQ(lage->leinwand().bottom(), client.height() - 1);
+    EXPECT_LT(lage->leinwand().height(), 512);
+    ASSERT_NO_FATAL_FAILURE(imFensterUndGezeichnet(client));
 }
 
 // Preset, run, stop, zoom into a marked part, run again, stop, save.

@@ -57,8 +57,42 @@ XSitzung::XSitzung(int breite, int hoehe)
 XSitzung::~XSitzung() {
     // The program first, then the window manager, then the server.
     programm_.reset();
+    leiste_.reset();
     openbox_.reset();
     xvfb_.reset();
+}
+
+void XSitzung::leisteUnten(int hoehe) {
+    const QString wurzel = QString::fromLatin1(werkzeug("xwininfo", {"-root"}));
+    const QRegularExpression breiteMuster("Width: (\\d+)"), hoeheMuster("Height: (\\d+)");
+    const int b = breiteMuster.match(wurzel).captured(1).toInt();
+    const int h = hoeheMuster.match(wurzel).captured(1).toInt();
+    if (b <= 0 || h <= hoehe) fehler("Bildschirmgroesse nicht lesbar: " + wurzel);
+    // Any small X client serves as the bar: what makes it one is the room
+    // it reserves.
+    leiste_ = std::make_unique<Prozess>(
+        "xlogo", QStringList{"-name", "leiste", "-geometry", QString("%1x%2+0+%3").arg(b).arg(hoehe).arg(h - hoehe)},
+        umgebung_, QString(), umfeld_.filePath("leiste.log"));
+    QString id;
+    if (!warten([&] {
+            const QStringList ids = QString::fromLatin1(werkzeug(
+                "xdotool", {"search", "--onlyvisible", "--classname", "leiste"}, true))
+                .split('\n', Qt::SkipEmptyParts);
+            if (!ids.isEmpty()) id = ids.first();
+            return !id.isEmpty();
+        }, frist::start))
+        fehler("die Leiste erscheint nicht\n" + bericht());
+    // left, right, top, bottom, then the start and end of each edge's span.
+    werkzeug("xprop", {"-id", id, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                       "_NET_WM_STRUT_PARTIAL",
+                       QString("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2").arg(hoehe).arg(b - 1)});
+    const QString erwartet = QString("0, 0, %1, %2").arg(b).arg(h - hoehe);
+    QString flaeche;
+    if (!warten([&] {
+            flaeche = QString::fromLatin1(werkzeug("xprop", {"-root", "_NET_WORKAREA"}, true));
+            return flaeche.contains(erwartet);
+        }, frist::start))
+        fehler("der Arbeitsbereich laesst die Leiste nicht aus: " + flaeche);
 }
 
 void XSitzung::programmStarten(const QString& pfad) {

@@ -21,6 +21,10 @@ public:
     // before programmStarten reaches the program too.
     const QProcessEnvironment& umgebung() const { return umgebung_; }
     void umgebungSetzen(const QString& name, const QString& wert) { umgebung_.insert(name, wert); }
+    // A task bar along the bottom edge, hoehe pixels high, that reserves its
+    // room (_NET_WM_STRUT_PARTIAL) as a desktop's panel does; returns once
+    // the window manager's work area leaves it out.
+    void leisteUnten(int hoehe);
     void programmStarten(const QString& pfad);
     Prozess& programm() { return *programm_; }
     QString arbeitsverzeichnis() const { return arbeit_.path(); }
@@ -58,5 +62,6 @@ private:
     QProcessEnvironment umgebung_;
     std::unique_ptr<Prozess> xvfb_;
     std::unique_ptr<Prozess> openbox_;
+    std::unique_ptr<Prozess> leiste_;
     std::unique_ptr<Prozess> programm_;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "engine/lauf.h"
 #include "mainwindow/zorbel2.h"
@@ -82,5 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
         Flaeche{"s3840x2160Faktor2", 1920, 1080, 1920, 1016, 87, 313, 703, 860},
         Flaeche{"s640x480Openbox", 640, 480, 640, 461, 29, 139, 320, 381}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The desktop gives the shown window less room than expected (a Wayland
+// compositor tells it only when it configures the window): until the window
+// is first drawn the canvas follows, with the first view of the canvas
+// placed; from then on nothing moves.
+class Nachgereicht : public ::testing::Test {
+protected:
+    fraktal::Lauf lauf;
+    zorbel2 fenster{lauf};
+};
+
+TEST_F(Nachgereicht, LeinwandFolgtBisZumErstenBild) {
+    fenster.anordnen(800 * 15.0, 600 * 15.0, 800 * 15.0, 600 * 15.0);
+    ASSERT_EQ(fenster.pct01->geometry(), QRect(36, 174, 400, 400));
+    int gelegt = 0;
+    QObject::connect(&fenster, &zorbel2::leinwandGelegt, [&] { ++gelegt; });
+    fenster.resize(800, 600);
+    fenster.show();
+    fenster.resize(800, 560);  // not yet drawn: 560 - 174 = 386 for the canvas
+    EXPECT_EQ(fenster.pct01->geometry(), QRect(36, 174, 386, 386));
+    EXPECT_EQ(gelegt, 1);
+    // The first view: the inside of the canvas (2 px border) in twips, y
+    // growing downwards from 0 as the control's own scale has it.
+    const skala::Bereich erwartet{0, 382 * 15.0, 0, 382 * 15.0};
+    EXPECT_EQ(fenster.skala().ansicht, erwartet);
+    EXPECT_EQ(fenster.txt_text1[3]->text(), QStringLiteral("5730"));
+    // The column moved with the canvas: 36 + 386 + 38.6 = 460.6.
+    EXPECT_EQ(fenster.frm02->x(), 461);
+    EXPECT_EQ(fenster.frm03->geometry().bottom(), fenster.pct01->geometry().bottom());
+
+    // Drawn: from now on a new size moves nothing.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    QTRY_VERIFY_WITH_TIMEOUT(fenster.pct01->isVisible(), 5000);
+    QCoreApplication::processEvents();
+    fenster.resize(800, 500);
+    EXPECT_EQ(fenster.pct01->geometry(), QRect(36, 174, 386, 386));
+    EXPECT_EQ(gelegt, 1);
+}
 
 }  // namespace
