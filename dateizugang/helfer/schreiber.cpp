@@ -56,24 +56,17 @@ int platzReservieren(int fd, off_t groesse) {
 }
 
 // n bytes of bild from bei on to ziel, at ziel's own offset, copied by the
-// kernel: copy_file_range, else sendfile where the two file systems do not
-// share the first, else through a buffer where the kernel refuses both.
-// 0 or the errno.
+// kernel: copy_file_range, or sendfile where the kernel refuses that one
+// (the memory file and most media are two file systems). 0 or the errno.
 int kopieren(int bild, int ziel, off_t bei, off_t n) {
-    int weise = 0;
+    bool gesendet = false;
     while (n > 0) {
-        ssize_t r = -1;
         off_t von = bei;
         const auto rest = static_cast<std::size_t>(n);
-        if (weise == 0) r = ::copy_file_range(bild, &von, ziel, nullptr, rest, 0);
-        else if (weise == 1) r = ::sendfile(ziel, bild, &von, rest);
-        else {
-            char puffer[1 << 16];
-            r = ::pread(bild, puffer, std::min(rest, sizeof puffer), bei);
-            if (r > 0 && !allesSchreiben(ziel, puffer, static_cast<std::size_t>(r))) r = -1;
-        }
-        if (r < 0 && weise < 2 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            ++weise;
+        const ssize_t r = gesendet ? ::sendfile(ziel, bild, &von, rest)
+                                   : ::copy_file_range(bild, &von, ziel, nullptr, rest, 0);
+        if (r < 0 && !gesendet && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            gesendet = true;
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
