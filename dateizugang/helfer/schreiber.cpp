@@ -6,6 +6,7 @@
 #include <optional>
 #include <sys/sendfile.h>
 #include <unistd.h>
+#include <utility>
 
 #include "dateizugang/helfer/geprueft.h"
 #include "dateizugang/helfer/merkmale.h"
@@ -131,8 +132,10 @@ void Schreiber::schreiben(const protokoll::Schreiben& n) {
     if (!zielTaugt(a)) return;
     // From here on no path is walked again: a folder put in the place of
     // the one the walk saw gets nothing.
-    const Ziel z{m_pfade.ordnerOeffnen(a.pfad), a.pfad.substr(a.pfad.rfind('/') + 1), a.pfad, a.da, a.status};
-    if (!z.ordner) return melden(errno, z, a.da);
+    Datei ordner = m_pfade.ordnerOeffnen(a.pfad);
+    const int nummer = ordner ? 0 : errno;
+    const Ziel z{std::move(ordner), a.pfad.substr(a.pfad.rfind('/') + 1), a.pfad, a.da, a.status};
+    if (nummer != 0) return melden(nummer, z, a.da);
     // One the user may not write is not replaced behind his back.
     if (a.da && ::faccessat(z.ordner.fd(), z.name.c_str(), W_OK, 0) != 0) return melden(errno, z, true);
     // Every name of a file with several shows the new picture: it is
@@ -142,16 +145,13 @@ void Schreiber::schreiben(const protokoll::Schreiben& n) {
 }
 
 bool Schreiber::zielTaugt(const Aufloeser::Ergebnis& a) {
-    const auto fehler = [this](int nummer, Grund grund, std::string ort = {}) {
-        m_aus.senden(protokoll::Fehler{nummer, grund, std::move(ort)});
-    };
     if (m_aus.weg()) return false;
     if (!a.gemieden.empty()) m_aus.senden(protokoll::Gemieden{a.gemieden});
-    else if (!a.fremderLink.empty()) fehler(0, Grund::fremderLink, a.fremderLink);
-    else if (a.abbruch != 0) fehler(a.abbruch, Grund::keiner);
+    else if (!a.fremderLink.empty()) m_aus.senden(protokoll::Fehler{0, Grund::fremderLink, a.fremderLink});
+    else if (a.abbruch != 0) m_aus.senden(protokoll::Fehler{a.abbruch, Grund::keiner, {}});
     // Only a picture is replaced: a pipe, a socket, a device or a directory
     // of that name stays what it is.
-    else if (a.da && !S_ISREG(a.status.st_mode)) fehler(0, artVon(a.status.st_mode));
+    else if (a.da && !S_ISREG(a.status.st_mode)) m_aus.senden(protokoll::Fehler{0, artVon(a.status.st_mode), {}});
     else return true;
     return false;
 }
