@@ -78,12 +78,13 @@ int kopieren(int bild, int ziel, off_t bei, off_t n) {
     return 0;
 }
 
-// The part [bei, bei + n) of fd is on the medium: written out and waited
-// for, without the journal and the cache flush that fdatasync adds each
-// time (the caller's one fdatasync at the end makes the whole durable).
+// The part [bei, bei + n) of fd goes to the medium while those before it
+// are written out and waited for, without the journal and the cache flush
+// that fdatasync adds each time (the caller's one fdatasync makes it all durable).
 bool aufDemMedium(int fd, off_t bei, off_t n) {
     constexpr unsigned ganz = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd, bei, n, ganz) == 0) return true;
+    if (::sync_file_range(fd, bei, n, SYNC_FILE_RANGE_WRITE) == 0 && (bei == 0 || ::sync_file_range(fd, 0, bei, ganz) == 0))
+        return true;
     return (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && ::fdatasync(fd) == 0;
 }
 

@@ -17,11 +17,9 @@ bool fehlt(int nummer) { return nummer == EINVAL || nummer == ENOSYS || nummer =
 int tauschen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const char* ziel, const struct stat& alt) {
     const int o = zwischen.ordner();
     const char* von = zwischen.name().c_str();
-    int nummer = zwischen.weggeben([&] { return a.renameat2(o, von, o, ziel, RENAME_EXCHANGE); });
-    if (nummer != 0) {
-        if (!fehlt(nummer)) return nummer;
-        return zwischen.weggeben([&] { return a.renameat(o, von, o, ziel); });
-    }
+    const int nummer = zwischen.weggeben([&] { return a.renameat2(o, von, o, ziel, RENAME_EXCHANGE); });
+    if (nummer != 0 && !fehlt(nummer)) return nummer;
+    if (nummer != 0) return zwischen.weggeben([&] { return a.renameat(o, von, o, ziel); });
     // The old file stands at the temporary name now, and goes as a rename
     // would have taken it; anything else was put in its place in the moment
     // since the last look, and gets its name back.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@ struct Fall {
     const char* zielInhalt;  // what the target holds afterwards
     bool zwischenWeg = false;  // ... the temporary file goes (else another file takes the target's place)
 };
+void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
 
 class Umbenennen : public ::testing::TestWithParam<Fall>, protected hilfe::Tempordner {
 protected:
