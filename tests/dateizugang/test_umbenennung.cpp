@@ -160,6 +160,11 @@ TEST_F(Umbenennen, SignalNachDemTauschNimmtNichtsMit) {
     const pid_t kind = ::fork();
     ASSERT_GE(kind, 0);
     if (kind == 0) {
+        // Whatever the test's runner holds back, the signal comes.
+        sigset_t signale;
+        ::sigemptyset(&signale);
+        ::sigaddset(&signale, SIGTERM);
+        ::pthread_sigmask(SIG_UNBLOCK, &signale, nullptr);
         Zwischendatei::beiSignalAufraeumen();
         Zwischendatei zwischen(m_fd.fd(), zwischenName, 0644);
         if (zwischen.fehler() != 0 || ::write(zwischen.fd(), "neu", 3) != 3) ::_exit(2);
