@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "dateizugang/zugang.h"
 #include "tests/dateizugang/hilfe.h"
 #include "tests/tabelle.h"
@@ -24,6 +26,7 @@ struct Tausch {
     const char* schritt;  // the helper's step at which the two folders swap names
     bool zielDa;          // the checked folder holds the target already
     bool gespeichert;     // else refused as the target changed
+    bool hart = false;    // the target has a second name: written into itself
 };
 void PrintTo(const Tausch& t, std::ostream* os) { *os << t.name; }
 
@@ -40,6 +43,10 @@ TEST_P(OrdnerGetauscht, BildNurImGeprueftenOrdner) {
     // target by its path again would find that one.
     hilfe::anlegen(ort(), {"sub/", "anders/", "anders/bild.bmp"});
     if (t.zielDa) hilfe::anlegen(ort(), {"sub/bild.bmp"});
+    if (t.hart) {
+        ASSERT_EQ(::link(QFile::encodeName(ort("sub/bild.bmp")).constData(),
+                         QFile::encodeName(ort("sub/zweit.bmp")).constData()), 0);
+    }
     m_haenger.ersetzenBei(QString::fromUtf8(t.schritt), ort("sub"), QStringLiteral("tausch:") + ort("anders"));
     const QByteArray neu(3000, 'n');
 
@@ -51,6 +58,7 @@ TEST_P(OrdnerGetauscht, BildNurImGeprueftenOrdner) {
     if (t.gespeichert) {
         EXPECT_EQ(s.art, Speicherung::gespeichert) << s.warum.nummer << '\n' << m_haenger.protokoll();
         EXPECT_EQ(lesen(ort("anders/bild.bmp")), neu);
+        EXPECT_EQ(s.anOrt, t.hart);
     } else {
         EXPECT_EQ(s.art, Speicherung::fehler) << m_haenger.protokoll();
         EXPECT_EQ(s.warum.grund, Grund::zielVeraendert) << s.warum.nummer;
@@ -67,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tausch{"beim Ziel", "ziel", true, false}, Tausch{"beim Ziel neu", "ziel", false, false},
         // Once the folder is held, every step stays in it.
         Tausch{"vor der Zwischendatei", "zwischendatei", true, true},
-        Tausch{"beim Schreiben neu", "teil", false, true}, Tausch{"vor dem Umbenennen", "umbenennen", true, true}),
+        Tausch{"beim Schreiben neu", "teil", false, true}, Tausch{"vor dem Umbenennen", "umbenennen", true, true},
+        Tausch{"in die Datei selbst", "anOrt", true, true, true}),
     tabelle::NachName{});
 
 }  // namespace
