@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/pfadtext.h"
+#include "dateizugang/helfer/geprueft.h"
 
 namespace helfer {
 
 namespace {
-
 
 // Splits a path into its names, dropping empty ones and ".".
 std::vector<std::string> namenVon(const std::string& p) {
@@ -26,8 +26,20 @@ std::vector<std::string> namenVon(const std::string& p) {
 
 }  // namespace
 
-Aufloeser::Ordner Aufloeser::ordnerVon(const struct stat& s) {
-    return {true, (s.st_mode & S_ISVTX) != 0 && (s.st_mode & S_IWOTH) != 0, s.st_uid};
+bool liegtUnter(const std::string& p, const std::string& ort) {
+    if (ort == "/") return !p.empty() && p[0] == '/';
+    return p.size() >= ort.size() && p.compare(0, ort.size(), ort) == 0 &&
+           (p.size() == ort.size() || p[ort.size()] == '/');
+}
+
+std::string eltern(const std::string& p) {
+    const std::size_t schnitt = p.find_last_of('/');
+    if (schnitt == std::string::npos || schnitt == 0) return "/";
+    return p.substr(0, schnitt);
+}
+
+std::string darin(const std::string& ordner, const std::string& name) {
+    return ordner == "/" ? "/" + name : ordner + "/" + name;
 }
 
 bool Aufloeser::beruehren(Schritt schritt, const std::string& p) {
@@ -40,19 +52,25 @@ bool Aufloeser::beruehren(Schritt schritt, const std::string& p) {
     return true;
 }
 
-bool Aufloeser::folgbar(const std::string& ordner, const struct stat& link) {
+bool Aufloeser::folgbar(const std::string& ordner, const struct stat& link) const {
     if (link.st_uid == ::geteuid()) return true;
     const auto it = m_bekannt.find(ordner);
-    Ordner o = it != m_bekannt.end() ? it->second : Ordner{};
-    if (!o.gelesen) {
-        // The root is known unread; any other directory walked through
-        // answers from what its step saw.
-        struct stat s {};
-        if (::lstat(ordner.c_str(), &s) != 0) return false;
-        o = ordnerVon(s);
-        if (it != m_bekannt.end()) it->second = o;
-    }
-    return !o.klebrigOffen || link.st_uid == o.eigentuemer;
+    if (it == m_bekannt.end()) return false;
+    const mode_t m = it->second.st_mode;
+    return (m & S_ISVTX) == 0 || (m & S_IWOTH) == 0 || link.st_uid == it->second.st_uid;
+}
+
+Datei Aufloeser::ordnerOeffnen(const std::string& pfad) const {
+    const std::string ordner = eltern(pfad);
+    Datei d(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!d && errno == EACCES) d = Datei(::open(ordner.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto it = m_bekannt.find(ordner);
+    struct stat s {};
+    // A link or a file where the walk saw this directory is another place.
+    if (!d && (it == m_bekannt.end() || (errno != ELOOP && errno != ENOTDIR))) return d;
+    if (d && ::fstat(d.fd(), &s) == 0 && it != m_bekannt.end() && gleicheDatei(s, it->second)) return d;
+    errno = ESTALE;
+    return Datei();
 }
 
 bool Aufloeser::ankuendigen(const std::string& p) {
@@ -60,21 +78,13 @@ bool Aufloeser::ankuendigen(const std::string& p) {
     return m_aus.abgeben();
 }
 
-bool Aufloeser::meidet(const std::string& p, std::string& ort) const {
-    for (const std::string& m : m_meiden) {
-        if (liegtUnter(p, m)) {
-            ort = m;
-            return true;
-        }
-    }
-    return false;
-}
-
 void Aufloeser::anfangen(const std::vector<std::string>& meiden, const std::vector<std::string>& einhaengepunkte) {
     m_meiden = meiden;
     m_einhaengepunkte = {einhaengepunkte.begin(), einhaengepunkte.end()};
     m_bekannt.clear();
-    m_bekannt.emplace("/", Ordner{});
+    struct stat wurzel {};
+    ::lstat("/", &wurzel);
+    m_bekannt.emplace("/", wurzel);
 }
 
 Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
@@ -93,7 +103,10 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             continue;
         }
         const std::string naechster = darin(weg, name);
-        if (meidet(naechster, a.gemieden)) {
+        const auto m = std::find_if(m_meiden.begin(), m_meiden.end(),
+                                    [&](const std::string& ort) { return liegtUnter(naechster, ort); });
+        if (m != m_meiden.end()) {
+            a.gemieden = *m;
             a.pfad = naechster;
             return a;
         }
@@ -115,8 +128,7 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
             a.fehltWeil = da ? 0 : errno;
             a.status = s;
             gesehen = true;
-            if (S_ISDIR(s.st_mode))
-                m_bekannt[naechster] = ordnerVon(s);
+            if (S_ISDIR(s.st_mode)) m_bekannt[naechster] = s;
             weg = naechster;
             continue;
         }
@@ -161,8 +173,8 @@ Aufloeser::Ergebnis Aufloeser::aufloesen(const std::string& p) {
     if (!gesehen) {
         // Ended on the root, a known directory or "..": what it is.
         struct stat s {};
-        if (m_bekannt.count(weg)) {
-            s.st_mode = S_IFDIR;
+        if (const auto it = m_bekannt.find(weg); it != m_bekannt.end()) {
+            s = it->second;
             a.da = true;
         } else if (!beruehren(Schritt::ziel, weg)) {
             a.abbruch = EPIPE;

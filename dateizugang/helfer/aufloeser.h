@@ -8,8 +8,19 @@
 #include <vector>
 
 #include "dateizugang/helfer/ausgang.h"
+#include "dateizugang/protokoll/datei.h"
 
 namespace helfer {
+
+using protokoll::Datei;
+
+// Paths as the helper walks them are absolute, clean, bytes; these three
+// read them as text only. Whether p is ort itself or lies below it:
+bool liegtUnter(const std::string& p, const std::string& ort);
+// The parent directory; "/" stays "/".
+std::string eltern(const std::string& p);
+// name inside the directory ordner.
+std::string darin(const std::string& ordner, const std::string& name);
 
 // What the helper is about to do when it touches a path (tests hang, die or
 // change the file system at a step named so).
@@ -62,23 +73,21 @@ public:
     bool ankuendigen(const std::string& p);
     // Both: the program hears of p, then step touches it.
     bool ansagen(Schritt schritt, const std::string& p) { return ankuendigen(p) && beruehren(schritt, p); }
+    // The folder of the path pfad resolved, opened without following a
+    // link, if it is the directory this request's walk saw there; else no
+    // descriptor and errno says why (ESTALE: another one stands there).
+    // For reading where that is allowed (its fsync needs that), else as a
+    // place only.
+    Datei ordnerOeffnen(const std::string& pfad) const;
 
 private:
-    // A directory reached in this request, as far as the link rule asks.
-    struct Ordner {
-        bool gelesen = false;  // the two below are known
-        bool klebrigOffen = false;  // sticky, and everyone may write it
-        uid_t eigentuemer = 0;
-    };
-    static Ordner ordnerVon(const struct stat& s);
-    bool meidet(const std::string& p, std::string& ort) const;
     // Whether the link (lstat link) in the directory ordner may be followed.
-    bool folgbar(const std::string& ordner, const struct stat& link);
+    bool folgbar(const std::string& ordner, const struct stat& link) const;
 
     Ausgang& m_aus;
     Beruehren m_vorBeruehren;
     std::vector<std::string> m_meiden;
-    std::unordered_map<std::string, Ordner> m_bekannt;  // directories reached in this request
+    std::unordered_map<std::string, struct stat> m_bekannt;  // directories reached in this request, as seen
     std::unordered_set<std::string> m_einhaengepunkte;
 };
 

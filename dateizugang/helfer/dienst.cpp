@@ -2,30 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "dateizugang/helfer/pfadtext.h"
+#include "dateizugang/helfer/zwischendatei.h"
 
 namespace helfer {
 
-namespace {
-
-using protokoll::Eintraege;
-using protokoll::Eintragsart;
-using protokoll::Entfernen;
-using protokoll::Fehler;
-using protokoll::Fertig;
-using protokoll::Grund;
-using protokoll::Gemieden;
-using protokoll::Hallo;
-using protokoll::Nachricht;
-using protokoll::Oeffnen;
-using protokoll::Schreiben;
-
-}  // namespace
+using namespace protokoll;
 
 Dienst::Dienst(int ein, int aus, Aufloeser::Beruehren vorBeruehren, std::string bau)
     : m_aus(aus),
@@ -33,6 +20,15 @@ Dienst::Dienst(int ein, int aus, Aufloeser::Beruehren vorBeruehren, std::string 
       m_pfade(m_aus, std::move(vorBeruehren)),
       m_schreiber(m_aus, m_ein, m_pfade),
       m_bau(std::move(bau)) {}
+
+void Dienst::vorbereiten() {
+    // Nothing of the starter's but the three standard ways: the program
+    // hands over its executable as descriptor 3 to start it by.
+    ::close_range(3, ~0U, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    Zwischendatei::beiSignalAufraeumen();
+}
 
 void Dienst::laufen() {
     m_aus.senden(Hallo{m_bau});

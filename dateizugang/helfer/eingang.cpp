@@ -5,12 +5,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace helfer {
-
-Eingang::~Eingang() {
-    for (int fd : m_dateien) ::close(fd);
-}
 
 std::optional<protokoll::Nachricht> Eingang::lesen() {
     for (;;) {
@@ -36,7 +33,7 @@ std::optional<protokoll::Nachricht> Eingang::lesen() {
                 for (std::size_t i = 0; i < anzahl; ++i) {
                     int fd = -1;
                     std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-                    m_dateien.push_back(fd);
+                    m_dateien.emplace_back(fd);
                 }
             }
         }
@@ -56,11 +53,11 @@ bool Eingang::zu() {
     return !lesen();
 }
 
-int Eingang::datei() {
-    if (m_dateien.empty()) return -1;
-    const int fd = m_dateien.front();
+protokoll::Datei Eingang::datei() {
+    if (m_dateien.empty()) return protokoll::Datei();
+    protokoll::Datei d = std::move(m_dateien.front());
     m_dateien.pop_front();
-    return fd;
+    return d;
 }
 
 }  // namespace helfer

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dateizugang/helfer/ausgang.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/protokoll/protokoll.h"
 
 namespace helfer {
@@ -12,9 +13,6 @@ namespace helfer {
 class Eingang {
 public:
     Eingang(int fd, Ausgang& aus) : m_fd(fd), m_aus(aus) {}
-    ~Eingang();
-    Eingang(const Eingang&) = delete;
-    Eingang& operator=(const Eingang&) = delete;
 
     // The next request, waiting for it (what is said so far goes out
     // first); nothing once the program has gone.
@@ -22,14 +20,14 @@ public:
     // Whether the program has closed its way in, without waiting: it does
     // so to give up a write.
     bool zu();
-    // The next descriptor that came, -1 for none; the caller closes it.
-    int datei();
+    // The next descriptor that came; none where none did.
+    protokoll::Datei datei();
 
 private:
     int m_fd;
     Ausgang& m_aus;
     protokoll::Leser m_leser;
-    std::deque<int> m_dateien;
+    std::deque<protokoll::Datei> m_dateien;
 };
 
 }  // namespace helfer

@@ -3,10 +3,9 @@
 // along with them) and a pipe on standard output (answers), and leaves it
 // behind when it does not answer in time.
 #include "dateizugang/helfer/dienst.h"
-#include "dateizugang/helfer/start.h"
 
 int main() {
-    helfer::vorbereiten();
+    helfer::Dienst::vorbereiten();
     helfer::Dienst(0, 1).laufen();
     return 0;
 }

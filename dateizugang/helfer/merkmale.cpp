@@ -40,10 +40,11 @@ std::optional<std::string> ganzLesen(Lesen lesen, int& nummer) {
 
 }  // namespace
 
-std::optional<Merkmale> Merkmale::lesen(const std::string& pfad, const struct stat& geprueft, int& nummer) {
+std::optional<Merkmale> Merkmale::lesen(int ordner, const std::string& name, const struct stat& geprueft,
+                                        int& nummer) {
     // O_PATH needs no right to read the file; through /proc the calls reach
     // this very file, whatever its name leads to by then.
-    const Datei alt(::open(pfad.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const Datei alt(::openat(ordner, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     Merkmale m;
     if (!alt || ::fstat(alt.fd(), &m.m_status) != 0) {
         nummer = errno == ENOENT || errno == ELOOP ? ESTALE : errno;
@@ -61,12 +62,12 @@ std::optional<Merkmale> Merkmale::lesen(const std::string& pfad, const struct st
         ganzLesen([&](char* p, std::size_t n) { return ::listxattr(selbst.c_str(), p, n); }, nummer);
     for (std::size_t bei = 0; namen && nummer == 0 && bei < namen->size();) {
         const std::size_t ende = std::min(namen->find('\0', bei), namen->size());
-        std::string name = namen->substr(bei, ende - bei);
+        std::string merkmal = namen->substr(bei, ende - bei);
         bei = ende + 1;
-        if (name.rfind("user.", 0) != 0) continue;
-        std::optional<std::string> wert =
-            ganzLesen([&](char* p, std::size_t n) { return ::getxattr(selbst.c_str(), name.c_str(), p, n); }, nummer);
-        if (wert) m.m_nutzer.emplace_back(std::move(name), std::move(*wert));
+        if (merkmal.rfind("user.", 0) != 0) continue;
+        std::optional<std::string> wert = ganzLesen(
+            [&](char* p, std::size_t n) { return ::getxattr(selbst.c_str(), merkmal.c_str(), p, n); }, nummer);
+        if (wert) m.m_nutzer.emplace_back(std::move(merkmal), std::move(*wert));
     }
     if (nummer != 0) return std::nullopt;
     return m;

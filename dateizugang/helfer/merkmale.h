@@ -19,10 +19,11 @@ namespace helfer {
 // NFSv4 ACL is the file system's), setuid, setgid and sticky bits.
 class Merkmale {
 public:
-    // Those of the file at pfad if it is still the regular file geprueft;
-    // else nothing, with ESTALE for another file in its place or the errno
-    // of what could not be read.
-    static std::optional<Merkmale> lesen(const std::string& pfad, const struct stat& geprueft, int& nummer);
+    // Those of the file name in the folder ordner if it is still the
+    // regular file geprueft; else nothing, with ESTALE for another file in
+    // its place or the errno of what could not be read.
+    static std::optional<Merkmale> lesen(int ordner, const std::string& name, const struct stat& geprueft,
+                                         int& nummer);
     // Gives them to the new file fd; false where one cannot be given.
     bool geben(int fd) const;
 

@@ -1,13 +1,9 @@
 #include "dateizugang/helfer/umbenennung.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "dateizugang/protokoll/datei.h"
 #include "dateizugang/helfer/geprueft.h"
-#include "dateizugang/helfer/pfadtext.h"
 #include "dateizugang/helfer/zwischendatei.h"
 
 namespace helfer {
@@ -18,52 +14,46 @@ namespace {
 bool fehlt(int nummer) { return nummer == EINVAL || nummer == ENOSYS || nummer == EOPNOTSUPP; }
 
 // An existing target: the two names swapped, or a plain rename (no swap).
-int tauschen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const std::string& ziel,
-             const struct stat& alt) {
-    const char* von = zwischen.pfad().c_str();
-    if (a.renameat2(AT_FDCWD, von, AT_FDCWD, ziel.c_str(), RENAME_EXCHANGE) != 0) {
-        if (!fehlt(errno)) return errno;
-        if (a.rename(von, ziel.c_str()) != 0) return errno;
-        zwischen.loslassen();
-        return 0;
-    }
+int tauschen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const char* ziel, const struct stat& alt) {
+    const int o = zwischen.ordner();
+    const char* von = zwischen.name().c_str();
+    const int nummer = zwischen.weggeben([&] { return a.renameat2(o, von, o, ziel, RENAME_EXCHANGE); });
+    if (nummer != 0 && !fehlt(nummer)) return nummer;
+    if (nummer != 0) return zwischen.weggeben([&] { return a.renameat(o, von, o, ziel); });
     // The old file stands at the temporary name now, and goes as a rename
     // would have taken it; anything else was put in its place in the moment
     // since the last look, and gets its name back.
-    const bool alterDa = wieGeprueft(zwischen.pfad(), &alt);
-    zwischen.loslassen();
-    if (alterDa) {
-        ::unlink(von);
+    if (wieGeprueft(o, von, &alt)) {
+        ::unlinkat(o, von, 0);
         return 0;
     }
-    if (a.renameat2(AT_FDCWD, von, AT_FDCWD, ziel.c_str(), RENAME_EXCHANGE) == 0) zwischen.zuruecknehmen();
+    if (a.renameat2(o, von, o, ziel, RENAME_EXCHANGE) == 0) zwischen.zuruecknehmen();
     return ESTALE;
 }
 
 // A new target: a rename that replaces nothing; else a second name, never
 // made over another file (NFS), then the first goes; else a plain rename.
-int hinstellen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const std::string& ziel) {
-    const char* von = zwischen.pfad().c_str();
-    int nummer = a.renameat2(AT_FDCWD, von, AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+int hinstellen(const Umbenennung::Aufrufe& a, Zwischendatei& zwischen, const char* ziel) {
+    const int o = zwischen.ordner();
+    const char* von = zwischen.name().c_str();
+    int nummer = zwischen.weggeben([&] { return a.renameat2(o, von, o, ziel, RENAME_NOREPLACE); });
     if (fehlt(nummer)) {
-        nummer = a.link(von, ziel.c_str()) == 0 ? 0 : errno;
-        if (nummer == 0) ::unlink(von);
-        else if (nummer != EEXIST) nummer = a.rename(von, ziel.c_str()) == 0 ? 0 : errno;
+        nummer = a.linkat(o, von, o, ziel, 0) == 0 ? 0 : errno;
+        if (nummer == 0) zwischen.weggeben([&] { return ::unlinkat(o, von, 0); });
+        else if (nummer != EEXIST) nummer = zwischen.weggeben([&] { return a.renameat(o, von, o, ziel); });
     }
-    if (nummer == EEXIST) return ESTALE;
-    if (nummer == 0) zwischen.loslassen();
-    return nummer;
+    return nummer == EEXIST ? ESTALE : nummer;
 }
 
 }  // namespace
 
 int Umbenennung::ersetzen(Zwischendatei& zwischen, const std::string& ziel, const struct stat* alt) const {
-    if (!wieGeprueft(ziel, alt)) return ESTALE;
-    const int nummer = alt ? tauschen(m_aufrufe, zwischen, ziel, *alt) : hinstellen(m_aufrufe, zwischen, ziel);
+    if (!wieGeprueft(zwischen.ordner(), ziel, alt)) return ESTALE;
+    const int nummer = alt ? tauschen(m_aufrufe, zwischen, ziel.c_str(), *alt)
+                           : hinstellen(m_aufrufe, zwischen, ziel.c_str());
     if (nummer != 0) return nummer;
     // The new name itself reaches the medium.
-    const Datei ordner(::open(eltern(ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (ordner) ::fsync(ordner.fd());
+    ::fsync(zwischen.ordner());
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -8,26 +9,33 @@ namespace helfer {
 
 using protokoll::Datei;
 
-// The temporary file a write makes beside its target: its name, its
+// The temporary file a write makes beside its target: its name in the
+// target's folder (held open by the caller for as long as this lives), its
 // descriptor, and the note that lets a signal that ends the helper (the
 // session ends, the terminal closes) take it along. It goes when the
 // object goes, unless its name was given up (loslassen): to the target by
 // the rename, or to someone else's file.
 class Zwischendatei {
 public:
-    // Creates name in ordner, never over anything there, with the
-    // permission bits rechte; without a descriptor (fehler says why) where
-    // it cannot.
-    Zwischendatei(const std::string& ordner, const std::string& name, mode_t rechte);
+    // Creates name in the folder ordner, never over anything there, with
+    // the permission bits rechte; without a descriptor (fehler says why)
+    // where it cannot.
+    Zwischendatei(int ordner, const std::string& name, mode_t rechte);
     ~Zwischendatei();
     Zwischendatei(const Zwischendatei&) = delete;
     Zwischendatei& operator=(const Zwischendatei&) = delete;
 
     int fd() const { return m_datei.fd(); }
     int fehler() const { return m_fehler; }
-    const std::string& pfad() const { return m_pfad; }
+    int ordner() const { return m_ordner; }
+    const std::string& name() const { return m_name; }
     // 0 or the errno of the close; the file stays until the object goes.
     int schliessen() { return m_datei.schliessen(); }
+    // aufruf (which moves the file away from its name) with the signals
+    // below held back until, if it succeeded, the name is given up: what
+    // stands at the name afterwards is not this file, and may be another's.
+    // 0 or the errno of aufruf.
+    int weggeben(const std::function<int()>& aufruf);
     // The name is no longer this file's: it is not removed.
     void loslassen();
     // It is again (swapped back after all).
@@ -40,7 +48,8 @@ public:
     static bool schlichterName(const std::string& name);
 
 private:
-    std::string m_pfad;
+    int m_ordner;
+    std::string m_name;
     Datei m_datei;
     int m_fehler = 0;
     bool m_unser = false;

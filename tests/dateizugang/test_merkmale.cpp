@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "dateizugang/helfer/merkmale.h"
+#include "tests/dateizugang/tempordner.h"
 #include "tests/tabelle.h"
 
 namespace {
@@ -27,27 +27,15 @@ struct Fall {
     int erwartet;        // the errno lesen gives
 };
 
-class AlteMerkmale : public ::testing::TestWithParam<Fall> {
+class AlteMerkmale : public ::testing::TestWithParam<Fall>, protected hilfe::Tempordner {
 protected:
-    void SetUp() override {
-        char vorlage[] = "/tmp/varnoth-merkmale-XXXXXX";
-        ASSERT_NE(::mkdtemp(vorlage), nullptr);
-        m_ordner = vorlage;
-    }
-    void TearDown() override {
-        if (m_gehalten >= 0) ::close(m_gehalten);
-        fs::remove_all(m_ordner);
-    }
     // A file with mode and a user attribute of its own.
     std::string anlegen(const char* name, mode_t modus, const std::string& wert) {
-        const std::string p = m_ordner / name;
-        std::ofstream(p) << "x";
+        const std::string p = Tempordner::anlegen(name, "x");
         EXPECT_EQ(::chmod(p.c_str(), modus), 0);
         if (::setxattr(p.c_str(), "user.herkunft", wert.data(), wert.size(), 0) != 0) m_ohneMerkmale = true;
         return p;
     }
-    fs::path m_ordner;
-    int m_gehalten = -1;  // keeps the checked file's inode from going to another
     bool m_ohneMerkmale = false;
 };
 
@@ -57,7 +45,7 @@ TEST_P(AlteMerkmale, KommenVonDerGeprueftenDatei) {
     if (m_ohneMerkmale) GTEST_SKIP() << "the file system takes no user attributes";
     struct stat geprueft {};
     ASSERT_EQ(::lstat(ziel.c_str(), &geprueft), 0);
-    m_gehalten = ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC);
+    halten("bild.bmp");
     const std::string anders = anlegen("anders.bmp", 0666, "fremd");
     if (std::string(f.danach) == "datei") fs::rename(anders, ziel);
     if (std::string(f.danach) == "link") {
@@ -66,7 +54,7 @@ TEST_P(AlteMerkmale, KommenVonDerGeprueftenDatei) {
     }
 
     int nummer = -1;
-    const std::optional<Merkmale> m = Merkmale::lesen(ziel, geprueft, nummer);
+    const std::optional<Merkmale> m = Merkmale::lesen(m_fd.fd(), "bild.bmp", geprueft, nummer);
     EXPECT_EQ(nummer, f.erwartet) << std::strerror(nummer);
     ASSERT_EQ(m.has_value(), f.erwartet == 0);
     if (!m) return;

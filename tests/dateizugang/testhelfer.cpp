@@ -6,6 +6,7 @@
 // of a copied program).
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -21,9 +22,7 @@
 
 #include "dateizugang/helfer/aufloeser.h"
 #include "dateizugang/helfer/dienst.h"
-#include "dateizugang/helfer/pfadtext.h"
 #include "dateizugang/protokoll/protokoll.h"
-#include "dateizugang/helfer/start.h"
 
 namespace {
 
@@ -118,12 +117,17 @@ bool sterbenBei(const std::string& steuer, Schritt schritt) {
 // For each line "schritt art pfad" of the file ersetzen whose step this is,
 // what is at pfad goes and art takes its place: "datei" (an empty file),
 // "fifo", "link" (to /dev/null), "hart:<file>" (another name of that file)
-// or "weg" (nothing), as another program may do while the helper writes.
+// or "weg" (nothing), as another program may do while the helper writes;
+// or "tausch:<other>": pfad and other swap their names (two folders).
 void ersetzen(const std::string& steuer, Schritt schritt) {
     std::ifstream regeln(steuer + "/ersetzen");
     std::string wann, art, pfad;
     while (regeln >> wann >> art && std::getline(regeln >> std::ws, pfad)) {
         if (wann != name(schritt)) continue;
+        if (art.rfind("tausch:", 0) == 0) {
+            if (::renameat2(AT_FDCWD, pfad.c_str(), AT_FDCWD, art.c_str() + 7, RENAME_EXCHANGE) != 0) std::_Exit(5);
+            continue;
+        }
         ::unlink(pfad.c_str());
         if (art == "datei") ::close(::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
         else if (art == "fifo") ::mkfifo(pfad.c_str(), 0644);
@@ -171,7 +175,7 @@ std::string nebenMir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    helfer::vorbereiten();
+    helfer::Dienst::vorbereiten();
     const std::string steuer = argc >= 3 && std::string(argv[1]) == "--steuer" ? argv[2] : nebenMir();
     // Started by root, it can be an ordinary user, as the control folder says.
     uid_t nutzer = 0;
