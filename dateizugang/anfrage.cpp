@@ -36,9 +36,10 @@ bool Anfrage::aufnehmen() {
             m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
             continue;
         }
-        // Not an answer to this request, or one that makes no sense to it:
-        // what else it says is not to be believed either.
-        if ((!schluss && !m_laufend(*n)) || !m_verarbeiten(*n)) {
+        // Not an answer to this request, a final one with more behind it
+        // (which the next request would take for its own), or one that
+        // makes no sense to it: what else it says is not to be believed.
+        if (!(schluss || m_laufend(*n)) || (schluss && !m_helfer->allesGenommen()) || !m_verarbeiten(*n)) {
             m_helfer->kaputtMelden();
             m_ende = Ende::beendet;
             return true;
