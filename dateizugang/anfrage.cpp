@@ -8,14 +8,6 @@
 
 namespace dateizugang {
 
-namespace {
-
-// The exit code of the wait's own wake-up; any other code ended the loop
-// because the application is ending.
-constexpr int geweckt = 0x5A47;
-
-}  // namespace
-
 Anfrage::Anfrage(Helferprozess& h, const QString& ort, Pruefen laufend, Pruefen schluss, Verarbeiten verarbeiten)
     : m_helfer(&h), m_laufend(laufend), m_schluss(schluss), m_verarbeiten(std::move(verarbeiten)),
       m_frist(antwortFrist), m_zuletzt(ort) {
@@ -64,6 +56,9 @@ void Anfrage::weiter() {
 }
 
 Anfrage::Ende Anfrage::abwarten() {
+    // The exit code of the wait's own wake-up; any other code ended the loop
+    // because the application is ending.
+    constexpr int geweckt = 0x5A47;
     QEventLoop schleife;
     m_amEnde = [&schleife] { schleife.exit(geweckt); };
     weiter();  // what came before the wait

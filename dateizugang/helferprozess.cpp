@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "dateizugang/dateisenden.h"
@@ -47,11 +48,8 @@ protokoll::Datei Helferprozess::programmOeffnen(const QString& pfad) {
 }
 
 std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl, int programm, int& fehler) {
-    fehler = 0;
-    if (befehl.isEmpty()) {
-        fehler = ENOENT;
-        return nullptr;
-    }
+    fehler = befehl.isEmpty() ? ENOENT : 0;
+    if (fehler) return nullptr;
     std::vector<QByteArray> teile;
     for (const QString& t : befehl) teile.push_back(namen::zuBytes(t));
     const auto nichtGestartet = [&teile](int e) {
@@ -258,8 +256,7 @@ std::optional<protokoll::Nachricht> Helferprozess::naechste() {
         m_begruesst = true;
         if (!hallo || hallo->bau != protokoll::baukennung()) {
             m_fremd = true;
-            m_tot = true;
-            beenden();
+            kaputtMelden();
             return std::nullopt;
         }
         n = m_leser.naechste();
@@ -282,10 +279,7 @@ void Helferprozess::schliessen() {
 }
 
 void Helferprozess::beenden() {
-    if (m_schreibMelder) {
-        delete m_schreibMelder;
-        m_schreibMelder = nullptr;
-    }
+    delete std::exchange(m_schreibMelder, nullptr);
     m_hin.schliessen();
     m_dateien.clear();
 }

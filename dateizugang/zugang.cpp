@@ -1,6 +1,5 @@
 #include "dateizugang/zugang.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -14,18 +13,7 @@
 
 namespace dateizugang {
 
-using protokoll::AnOrt;
-using protokoll::Bereit;
-using protokoll::Eintragsart;
-using protokoll::Eintraege;
-using protokoll::Entfernen;
-using protokoll::Fertig;
-using protokoll::Gemieden;
-using protokoll::Nachricht;
-using protokoll::Links;
-using protokoll::Oeffnen;
-using protokoll::Schreiben;
-using protokoll::Umbenennen;
+using namespace protokoll;
 
 namespace {
 
