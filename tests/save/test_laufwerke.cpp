@@ -167,22 +167,16 @@ const QString haengend = QStringLiteral("/varnoth-test/haengt");
 // The mount table of a machine with two network mounts: one that is not
 // there at all and hangs from the start, and one in the working directory
 // that a test may make hang.
-class HaengendesLaufwerk : public ::testing::Test, protected hilfe::Testordner {
+class HaengendesLaufwerk : public hilfe::DialogMitTabelle {
 protected:
     // Below /tmp, so that the drives sort as written here.
-    HaengendesLaufwerk() : hilfe::Testordner(QStringLiteral("/tmp/varnoth-XXXXXX")) {}
+    HaengendesLaufwerk() : hilfe::DialogMitTabelle(QStringLiteral("/tmp/varnoth-XXXXXX")) {}
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
         hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt", "netz/drin/", "netz/bild.bmp"});
-        ASSERT_TRUE(m_tabelle.open());
-        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/export " + haengend.toUtf8() +
-                        " nfs4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() +
-                        " nfs4 rw 0 0\nproc /proc proc rw 0 0\n");
-        m_tabelle.flush();
-        m_zugang.tabelle = m_tabelle.fileName();
+        ASSERT_NO_FATAL_FAILURE(tabelleSchreiben("srv:/export " + haengend.toUtf8() + " nfs4 rw 0 0\nsrv:/netz " +
+                                                 ort("netz").toUtf8() + " nfs4 rw 0 0\nproc /proc proc rw 0 0\n"));
         m_haenger.haengen(haengend);
-        m_d.emplace(m_wahl, m_zugang);
-        m_d->dateiwahlHerstellen();
+        oeffnen();
     }
     QStringList verzeichnisse() const {
         QStringList t;
@@ -195,12 +189,6 @@ protected:
     static QString antwortetNicht(const QString& laufwerk) {
         return QString::fromUtf8("Das Laufwerk „") + laufwerk + QString::fromUtf8("“ antwortet nicht.");
     }
-
-    QTemporaryFile m_tabelle;
-    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
-    Dateiwahl m_wahl;
-    hilfe::Haenger m_haenger{m_zugang};
-    std::optional<dlg_Dialog1> m_d;
 };
 
 TEST_F(HaengendesLaufwerk, ListeUndStartBeruehrenEsNicht) {
