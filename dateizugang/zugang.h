@@ -147,7 +147,8 @@ private:
         QString ort;    // not empty: it hangs there, and the place is refused meanwhile
     };
     // The running helper, or a new one started in its place when there is
-    // none or it has ended; nullptr (and why) when none can be started.
+    // none, it has ended or it spoke after its last answer; nullptr (and
+    // why) when none can be started.
     Helferprozess* laufenderOderNeuerHelfer(Ursache& warum);
     QString absolut(const QString& p) const;
     // The last reading of the mount table, or one made now.
