@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the layering, unit, widget and end-to-end tests
-# (X11 and Wayland), the install, the Debian package, the same unit and widget
+# (X11 and Wayland), the ownership of state (no mutable variable at namespace
+# scope: "Zustand"), the install, the Debian package, the same unit and widget
 # tests under AddressSanitizer and UBSan, and the fuzz targets for a bounded
 # time. Exits non-zero on any failure.
 set -euo pipefail

@@ -8,14 +8,6 @@
 
 namespace dateizugang {
 
-namespace {
-
-// The exit code of the wait's own wake-up; any other code ended the loop
-// because the application is ending.
-constexpr int geweckt = 0x5A47;
-
-}  // namespace
-
 Anfrage::Anfrage(Helferprozess& h, const QString& ort, Pruefen laufend, Pruefen schluss, Verarbeiten verarbeiten)
     : m_helfer(&h), m_laufend(laufend), m_schluss(schluss), m_verarbeiten(std::move(verarbeiten)),
       m_frist(antwortFrist), m_zuletzt(ort) {
@@ -36,9 +28,10 @@ bool Anfrage::aufnehmen() {
             m_zuletzt = namen::ausBytes(QByteArray::fromStdString(b->pfad));
             continue;
         }
-        // Not an answer to this request, or one that makes no sense to it:
-        // what else it says is not to be believed either.
-        if ((!schluss && !m_laufend(*n)) || !m_verarbeiten(*n)) {
+        // Not an answer to this request, a final one with more behind it
+        // (which the next request would take for its own), or one that
+        // makes no sense to it: what else it says is not to be believed.
+        if (!(schluss || m_laufend(*n)) || (schluss && !m_helfer->allesGenommen()) || !m_verarbeiten(*n)) {
             m_helfer->kaputtMelden();
             m_ende = Ende::beendet;
             return true;
@@ -63,6 +56,9 @@ void Anfrage::weiter() {
 }
 
 Anfrage::Ende Anfrage::abwarten() {
+    // The exit code of the wait's own wake-up; any other code ended the loop
+    // because the application is ending.
+    constexpr int geweckt = 0x5A47;
     QEventLoop schleife;
     m_amEnde = [&schleife] { schleife.exit(geweckt); };
     weiter();  // what came before the wait

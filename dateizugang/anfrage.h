@@ -18,7 +18,8 @@ inline constexpr std::chrono::milliseconds antwortFrist{2000};
 // One request to a helper, under way and followed from the event loop from
 // the moment it is made. It takes the helper's replies as they come and
 // lets through only the kinds the request declares beside it
-// (protokoll::Oeffnen::Antworten, ...); the first final one ends it. Every
+// (protokoll::Oeffnen::Antworten, ...); the first final one ends it, and
+// anything after it breaks the helper (Zugang checks between requests). Every
 // message is a sign of progress and restarts the deadline. Beruehrt is
 // taken here: it names the place a silent helper hangs in. It keeps the
 // deadline itself, whether it is waited for or not.

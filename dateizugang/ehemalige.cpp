@@ -9,7 +9,6 @@ namespace dateizugang {
 struct Ehemalige::Ehemalig {
     std::unique_ptr<Helferprozess> helfer;
     QString ort;  // where it hangs; empty once it answered
-    std::string bytes;  // ort as the helper is told it, while ort is set
 };
 
 Ehemalige::Ehemalige() {
@@ -29,7 +28,7 @@ void Ehemalige::loslassen(std::unique_ptr<Helferprozess> h, const QString& ort) 
             if (e->helfer.get() == roh) e->ort.clear();
         }
     });
-    m_liste.push_back(std::make_unique<Ehemalig>(Ehemalig{std::move(h), ort, namen::zuStdString(ort)}));
+    m_liste.push_back(std::make_unique<Ehemalig>(Ehemalig{std::move(h), ort}));
     m_sammler.start();
 }
 
@@ -48,10 +47,8 @@ QString Ehemalige::totesOrtVon(const QString& ort) const {
 
 std::vector<std::string> Ehemalige::meiden() const {
     std::vector<std::string> orte;
-    for (const auto& e : m_liste) {
-        if (e->ort.isEmpty()) continue;
-        orte.push_back(e->bytes);
-    }
+    for (const auto& e : m_liste)
+        if (!e->ort.isEmpty()) orte.push_back(namen::zuStdString(e->ort));
     return orte;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "dateizugang/dateisenden.h"
@@ -18,11 +19,6 @@
 namespace dateizugang {
 
 namespace {
-
-void zu(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
 
 // Reads the non-blocking fd until it has nothing more for now, each piece
 // to dazu; true once it has ended (closed, or broken).
@@ -42,12 +38,18 @@ bool lesenBisLeer(int fd, F&& dazu) {
 
 }  // namespace
 
+protokoll::Datei Helferprozess::programmOeffnen(const QString& pfad) {
+    // Without /proc the kernel cannot run a file by its descriptor.
+    if (pfad.isEmpty() || ::access("/proc/self/fd", X_OK) != 0) return protokoll::Datei();
+    // A reference only (O_PATH): nothing is read, and it is enough to run.
+    // Above the standard descriptors, whatever the program was started with.
+    const protokoll::Datei d(::open(namen::zuBytes(pfad).constData(), O_PATH | O_CLOEXEC));
+    return protokoll::Datei(d ? ::fcntl(d.fd(), F_DUPFD_CLOEXEC, 10) : -1);
+}
+
 std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl, int programm, int& fehler) {
-    fehler = 0;
-    if (befehl.isEmpty()) {
-        fehler = ENOENT;
-        return nullptr;
-    }
+    fehler = befehl.isEmpty() ? ENOENT : 0;
+    if (fehler) return nullptr;
     std::vector<QByteArray> teile;
     for (const QString& t : befehl) teile.push_back(namen::zuBytes(t));
     const auto nichtGestartet = [&teile](int e) {
@@ -60,10 +62,14 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
     // of the program's: a helper left behind never holds a terminal or a
     // caller's pipe open.
     int hin[2] = {-1, -1}, her[2] = {-1, -1}, fehlerweg[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hin) != 0 || ::pipe2(her, O_CLOEXEC) != 0 ||
-        ::pipe2(fehlerweg, O_CLOEXEC) != 0) {
-        fehler = errno;
-        for (int* fd : {&hin[0], &hin[1], &her[0], &her[1], &fehlerweg[0], &fehlerweg[1]}) zu(*fd);
+    const bool offen = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hin) == 0 &&
+                       ::pipe2(her, O_CLOEXEC) == 0 && ::pipe2(fehlerweg, O_CLOEXEC) == 0;
+    fehler = offen ? 0 : errno;
+    // The helper's ends close when it has them, the program's go to it.
+    const protokoll::Datei seine[] = {protokoll::Datei(hin[0]), protokoll::Datei(her[1]),
+                                      protokoll::Datei(fehlerweg[1])};
+    protokoll::Datei unsere[] = {protokoll::Datei(hin[1]), protokoll::Datei(her[0]), protokoll::Datei(fehlerweg[0])};
+    if (!offen) {
         nichtGestartet(fehler);
         return nullptr;
     }
@@ -75,9 +81,7 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
     // display connection, no terminal.
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
-    posix_spawn_file_actions_adddup2(&aktionen, hin[0], 0);
-    posix_spawn_file_actions_adddup2(&aktionen, her[1], 1);
-    posix_spawn_file_actions_adddup2(&aktionen, fehlerweg[1], 2);
+    for (int i = 0; i < 3; ++i) posix_spawn_file_actions_adddup2(&aktionen, seine[i].fd(), i);
     // The executable opened at the program's start, as descriptor 3 of the
     // new process, which the kernel runs by its /proc name; the helper
     // closes it first thing.
@@ -106,39 +110,34 @@ std::unique_ptr<Helferprozess> Helferprozess::starten(const QStringList& befehl,
     const int r = ::posix_spawn(&pid, pfad, &aktionen, &merkmale, argv.data(), environ);
     posix_spawnattr_destroy(&merkmale);
     posix_spawn_file_actions_destroy(&aktionen);
-    zu(hin[0]);
-    zu(her[1]);
-    zu(fehlerweg[1]);
     if (r != 0) {
-        zu(hin[1]);
-        zu(her[0]);
-        zu(fehlerweg[0]);
         fehler = r;
         nichtGestartet(r);
         return nullptr;
     }
-    auto h = std::unique_ptr<Helferprozess>(new Helferprozess(pid, hin[1], her[0], fehlerweg[0]));
+    auto h = std::unique_ptr<Helferprozess>(
+        new Helferprozess(pid, std::move(unsere[0]), std::move(unsere[1]), std::move(unsere[2])));
     h->senden(protokoll::Hallo{std::string(protokoll::baukennung())});
     return h;
 }
 
-Helferprozess::Helferprozess(pid_t pid, int hin, int her, int fehler)
-    : m_pid(pid), m_hin(hin), m_her(her), m_fehler(fehler) {
-    for (int fd : {m_hin, m_her, m_fehler}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    m_leseMelder = new QSocketNotifier(m_her, QSocketNotifier::Read, this);
+Helferprozess::Helferprozess(pid_t pid, protokoll::Datei hin, protokoll::Datei her, protokoll::Datei fehler)
+    : m_pid(pid), m_hin(std::move(hin)), m_her(std::move(her)), m_fehler(std::move(fehler)) {
+    for (int fd : {m_hin.fd(), m_her.fd(), m_fehler.fd()}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    m_leseMelder = new QSocketNotifier(m_her.fd(), QSocketNotifier::Read, this);
     connect(m_leseMelder, &QSocketNotifier::activated, this, &Helferprozess::lesenBereit);
-    m_schreibMelder = new QSocketNotifier(m_hin, QSocketNotifier::Write, this);
+    m_schreibMelder = new QSocketNotifier(m_hin.fd(), QSocketNotifier::Write, this);
     m_schreibMelder->setEnabled(false);
     connect(m_schreibMelder, &QSocketNotifier::activated, this, &Helferprozess::schreibenBereit);
-    m_fehlerMelder = new QSocketNotifier(m_fehler, QSocketNotifier::Read, this);
+    m_fehlerMelder = new QSocketNotifier(m_fehler.fd(), QSocketNotifier::Read, this);
     connect(m_fehlerMelder, &QSocketNotifier::activated, this, &Helferprozess::fehlerBereit);
 }
 
 Helferprozess::~Helferprozess() {
     beenden();
-    zu(m_her);
+    m_her.schliessen();
     fehlerBereit();
-    zu(m_fehler);
+    m_fehler.schliessen();
     // Collected if it has ended; otherwise whoever adopts it will.
     einsammeln();
 }
@@ -164,9 +163,9 @@ bool Helferprozess::einsammeln() {
 }
 
 void Helferprozess::fehlerBereit() {
-    if (m_fehler < 0) return;
+    if (!m_fehler) return;
     const bool ende =
-        lesenBisLeer(m_fehler, [this](const char* d, std::size_t n) { m_fehlerZeile.append(d, n); });
+        lesenBisLeer(m_fehler.fd(), [this](const char* d, std::size_t n) { m_fehlerZeile.append(d, n); });
     // Line by line, each marked as the helper's.
     std::size_t bei = 0;
     for (std::size_t nl; (nl = m_fehlerZeile.find('\n', bei)) != std::string::npos; bei = nl + 1) {
@@ -186,41 +185,38 @@ void Helferprozess::fehlerBereit() {
             m_fehlerMelder->deleteLater();
         }
         m_fehlerMelder = nullptr;
-        zu(m_fehler);
+        m_fehler.schliessen();
     }
 }
 
 void Helferprozess::senden(const protokoll::Nachricht& n, int datei) {
-    if (m_hin < 0) return;
+    if (!m_hin) return;
     if (m_gesendet == m_ausgang.size()) {
         m_ausgang.clear();
         m_gesendet = 0;
     }
     if (datei >= 0) {
         // Kept open until it has gone, whatever the caller does with its own.
-        const int kopie = ::fcntl(datei, F_DUPFD_CLOEXEC, 3);
-        if (kopie >= 0) m_dateien.emplace_back(m_ausgang.size(), kopie);
+        protokoll::Datei kopie(::fcntl(datei, F_DUPFD_CLOEXEC, 3));
+        if (kopie) m_dateien.emplace_back(m_ausgang.size(), std::move(kopie));
     }
     protokoll::verpacken(n, m_ausgang);
     schreibenBereit();
 }
 
 void Helferprozess::schreibenBereit() {
-    while (m_hin >= 0 && m_gesendet < m_ausgang.size()) {
+    while (m_hin && m_gesendet < m_ausgang.size()) {
         // A descriptor goes with the first byte of its message, so a send
         // stops short of the next one's message.
         std::size_t bis = m_ausgang.size();
         const bool mitDatei = !m_dateien.empty() && m_dateien.front().first == m_gesendet;
         if (!m_dateien.empty() && !mitDatei) bis = m_dateien.front().first;
         else if (m_dateien.size() > 1) bis = m_dateien[1].first;
-        const ssize_t w = mitDateiSenden(m_hin, m_ausgang.data() + m_gesendet, bis - m_gesendet,
-                                         mitDatei ? m_dateien.front().second : -1, MSG_NOSIGNAL);
+        const ssize_t w = mitDateiSenden(m_hin.fd(), m_ausgang.data() + m_gesendet, bis - m_gesendet,
+                                         mitDatei ? m_dateien.front().second.fd() : -1, MSG_NOSIGNAL);
         if (w > 0) {
             m_gesendet += static_cast<std::size_t>(w);
-            if (mitDatei) {
-                ::close(m_dateien.front().second);
-                m_dateien.pop_front();
-            }
+            if (mitDatei) m_dateien.pop_front();
         } else if (w < 0 && errno == EINTR) {
             continue;
         } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -234,15 +230,15 @@ void Helferprozess::schreibenBereit() {
             return;
         }
     }
-    if (m_schreibMelder) m_schreibMelder->setEnabled(m_hin >= 0 && m_gesendet < m_ausgang.size());
+    if (m_schreibMelder) m_schreibMelder->setEnabled(m_hin && m_gesendet < m_ausgang.size());
 }
 
 void Helferprozess::nachsehen() {
-    if (m_her >= 0 && !m_tot) lesenBereit();
+    if (m_her && !m_tot) lesenBereit();
 }
 
 void Helferprozess::lesenBereit() {
-    if (lesenBisLeer(m_her, [this](const char* d, std::size_t n) { m_leser.dazu(d, n); })) {
+    if (lesenBisLeer(m_her.fd(), [this](const char* d, std::size_t n) { m_leser.dazu(d, n); })) {
         // The end: it exited or closed its output.
         m_tot = true;
         m_leseMelder->setEnabled(false);
@@ -260,8 +256,7 @@ std::optional<protokoll::Nachricht> Helferprozess::naechste() {
         m_begruesst = true;
         if (!hallo || hallo->bau != protokoll::baukennung()) {
             m_fremd = true;
-            m_tot = true;
-            beenden();
+            kaputtMelden();
             return std::nullopt;
         }
         n = m_leser.naechste();
@@ -284,12 +279,8 @@ void Helferprozess::schliessen() {
 }
 
 void Helferprozess::beenden() {
-    if (m_schreibMelder) {
-        delete m_schreibMelder;
-        m_schreibMelder = nullptr;
-    }
-    zu(m_hin);
-    for (auto& [bei, fd] : m_dateien) ::close(fd);
+    delete std::exchange(m_schreibMelder, nullptr);
+    m_hin.schliessen();
     m_dateien.clear();
 }
 

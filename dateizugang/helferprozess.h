@@ -8,6 +8,7 @@
 #include <utility>
 #include <sys/types.h>
 
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/protokoll/protokoll.h"
 
 class QSocketNotifier;
@@ -30,6 +31,12 @@ public:
     // program started) that very file is run, whatever lies at the path by
     // now: a package upgraded meanwhile does not change the helper.
     static std::unique_ptr<Helferprozess> starten(const QStringList& befehl, int programm, int& fehler);
+    // The helper's executable at pfad, opened once so that helpers are
+    // started from this file for as long as the program runs, even after a
+    // package upgrade has put another one at its path (a helper of another
+    // build would not understand it). None where it cannot be opened:
+    // helpers are then started by the path.
+    static protokoll::Datei programmOeffnen(const QString& pfad);
     ~Helferprozess() override;
 
     pid_t pid() const { return m_pid; }
@@ -47,6 +54,8 @@ public:
     // It said what the request in hand does not expect: nothing it says is
     // trusted from now on.
     void kaputtMelden();
+    // Nothing came that is not taken yet.
+    bool allesGenommen() const { return m_leser.leer(); }
     // Takes in what has come without waiting for the event loop, so an end
     // already there is seen (tot) before the next request.
     void nachsehen();
@@ -63,22 +72,22 @@ signals:
     void angekommen();
 
 private:
-    Helferprozess(pid_t pid, int hin, int her, int fehler);
+    Helferprozess(pid_t pid, protokoll::Datei hin, protokoll::Datei her, protokoll::Datei fehler);
     void lesenBereit();
     void schreibenBereit();
     void fehlerBereit();
     void beenden();
 
     pid_t m_pid;
-    int m_hin;     // to the helper's input (a socket)
-    int m_her;     // from its output
-    int m_fehler;  // from its standard error
+    protokoll::Datei m_hin;     // to the helper's input (a socket)
+    protokoll::Datei m_her;     // from its output
+    protokoll::Datei m_fehler;  // from its standard error
     QSocketNotifier* m_leseMelder = nullptr;
     QSocketNotifier* m_schreibMelder = nullptr;
     QSocketNotifier* m_fehlerMelder = nullptr;
     std::string m_ausgang;
     std::size_t m_gesendet = 0;
-    std::deque<std::pair<std::size_t, int>> m_dateien;  // where in m_ausgang each goes along
+    std::deque<std::pair<std::size_t, protokoll::Datei>> m_dateien;  // where in m_ausgang each goes along
     protokoll::Leser m_leser;
     std::string m_fehlerZeile;  // the start of a line of its standard error
     bool m_begruesst = false;

@@ -71,14 +71,8 @@ Mounttabelle::Mounttabelle(const QByteArray& text) : m_einhaengepunkte{QStringLi
 }
 
 Mounttabelle Mounttabelle::lesen(const QString& datei) {
-    const QStringList dateien = datei.isEmpty() ? QStringList{QStringLiteral("/proc/self/mounts"),
-                                                              QStringLiteral("/etc/mtab")}
-                                                : QStringList{datei};
-    for (const QString& name : dateien) {
-        QFile f(name);
-        if (f.open(QIODevice::ReadOnly)) return Mounttabelle(f.readAll());
-    }
-    return Mounttabelle();
+    QFile f(datei.isEmpty() ? QStringLiteral("/proc/self/mounts") : datei);
+    return f.open(QIODevice::ReadOnly) ? Mounttabelle(f.readAll()) : Mounttabelle();
 }
 
 QStringList Mounttabelle::laufwerke(const QStringList& immerZeigen) const {

@@ -13,8 +13,7 @@ namespace dateizugang {
 class Mounttabelle {
 public:
     explicit Mounttabelle(const QByteArray& text = {});
-    // The system's table (/proc/self/mounts, or /etc/mtab where that cannot
-    // be read), or the file datei.
+    // The system's table (/proc/self/mounts), or the file datei.
     static Mounttabelle lesen(const QString& datei = {});
 
     // The drives a file manager would offer, sorted, without duplicates; the

@@ -2,27 +2,19 @@
 
 #include <cerrno>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace dateizugang {
 
-Speicherdatei::Speicherdatei() {
-    m_fd = ::memfd_create("varnoth-bild", MFD_CLOEXEC);
-    if (m_fd < 0) {
+Speicherdatei::Speicherdatei() : m_datei(::memfd_create("varnoth-bild", MFD_CLOEXEC)) {
+    if (!m_datei) {
         m_fehler = errno;
         return;
     }
     // Unbuffered: what was written is in the file when it goes.
-    if (!m_geraet.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    if (!m_geraet.open(m_datei.fd(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         m_fehler = EIO;
-        ::close(m_fd);
-        m_fd = -1;
+        m_datei.schliessen();
     }
-}
-
-Speicherdatei::~Speicherdatei() {
-    m_geraet.close();
-    if (m_fd >= 0) ::close(m_fd);
 }
 
 }  // namespace dateizugang

@@ -1,6 +1,8 @@
 #pragma once
 #include <QFile>
 
+#include "dateizugang/protokoll/datei.h"
+
 namespace dateizugang {
 
 // A file in memory that the picture is encoded into and that goes to the
@@ -8,21 +10,18 @@ namespace dateizugang {
 class Speicherdatei {
 public:
     Speicherdatei();
-    ~Speicherdatei();
-    Speicherdatei(const Speicherdatei&) = delete;
-    Speicherdatei& operator=(const Speicherdatei&) = delete;
 
     // Whether it could be made; if not, why (errno).
-    bool gueltig() const { return m_fd >= 0; }
+    bool gueltig() const { return static_cast<bool>(m_datei); }
     int fehler() const { return m_fehler; }
-    int fd() const { return m_fd; }
+    int fd() const { return m_datei.fd(); }
     // Open for writing while it lives.
     QIODevice& geraet() { return m_geraet; }
 
 private:
-    int m_fd = -1;
+    protokoll::Datei m_datei;
     int m_fehler = 0;
-    QFile m_geraet;
+    QFile m_geraet;  // goes before the descriptor it writes to
 };
 
 }  // namespace dateizugang

@@ -1,7 +1,8 @@
 #include "dateizugang/zugang.h"
 
-#include <QFile>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
+#include <algorithm>
 #include <cerrno>
 
 #include "dateizugang/pfade.h"
@@ -12,18 +13,7 @@
 
 namespace dateizugang {
 
-using protokoll::AnOrt;
-using protokoll::Bereit;
-using protokoll::Eintragsart;
-using protokoll::Eintraege;
-using protokoll::Entfernen;
-using protokoll::Fertig;
-using protokoll::Gemieden;
-using protokoll::Nachricht;
-using protokoll::Links;
-using protokoll::Oeffnen;
-using protokoll::Schreiben;
-using protokoll::Umbenennen;
+using namespace protokoll;
 
 namespace {
 
@@ -45,17 +35,13 @@ Auflistung abgewiesen(Auflistung::Art art, const Ursache& warum, const QString& 
     return p;
 }
 
-// Marks the file access busy for the life of a request.
-class Belegt {
-public:
-    explicit Belegt(bool& wartet) : m_wartet(wartet) { m_wartet = true; }
-    ~Belegt() { m_wartet = false; }
-    Belegt(const Belegt&) = delete;
-    Belegt& operator=(const Belegt&) = delete;
-
-private:
-    bool& m_wartet;
-};
+// The way the lists show names: case ignored, then as they are.
+void sortieren(QStringList& namen) {
+    std::sort(namen.begin(), namen.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
 
 }  // namespace
 
@@ -64,7 +50,7 @@ Zugang::Zugang(Umgebung umgebung) : m_umgebung(std::move(umgebung)) {
     m_umgebung.heim = dateizugang::absolut(m_umgebung.heim);
     // The executable now, the helper with the first request: the window's
     // start does not wait for it.
-    if (!m_umgebung.helfer.isEmpty()) m_helferdatei.oeffnen(m_umgebung.helfer.first());
+    m_helferdatei = Helferprozess::programmOeffnen(m_umgebung.helfer.value(0));
 }
 
 // Nothing is waited for: a helper still busy ends when its work returns,
@@ -87,7 +73,7 @@ const Mounttabelle& Zugang::mounttabelle() {
 
 void Zugang::helferSetzen(const QStringList& befehl) {
     m_umgebung.helfer = befehl;
-    m_helferdatei.oeffnen(befehl.isEmpty() ? QString() : befehl.first());
+    m_helferdatei = Helferprozess::programmOeffnen(befehl.value(0));
     m_vorab.reset();
     m_ehemalige.loslassen(std::move(m_helfer));
 }
@@ -95,8 +81,10 @@ void Zugang::helferSetzen(const QStringList& befehl) {
 pid_t Zugang::helferPid() const { return m_helfer ? m_helfer->pid() : 0; }
 
 Helferprozess* Zugang::laufenderOderNeuerHelfer(Ursache& warum) {
-    // One that ended since its last answer is replaced before it is asked.
+    // One that ended since its last answer, or said a word after it (the
+    // new request would take it for its own), is replaced before it is asked.
     if (m_helfer) m_helfer->nachsehen();
+    if (m_helfer && !m_helfer->allesGenommen()) m_helfer->kaputtMelden();
     if (m_helfer && m_helfer->tot()) {
         if (m_helfer->fremd()) {
             warum = {Ursache::Quelle::fremderHelfer};
@@ -171,7 +159,7 @@ Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
     // sets off (a timer, a screen reader's action) must not cut in.
     const QString ort = absolut(p);
     if (m_wartet) return abgewiesen(Auflistung::fehler, beschaeftigt(), ort);
-    const Belegt belegt(m_wartet);
+    const QScopedValueRollback belegt(m_wartet, true);
     vorabAbwarten();
     if (const QString tot = m_ehemalige.totesOrtVon(ort); !tot.isEmpty())
         return abgewiesen(Auflistung::keineAntwort, Ursache{}, tot);
@@ -231,7 +219,7 @@ Auflistung Zugang::oeffnen(const QString& p, bool hinauf) {
 
 Speicherung Zugang::schreiben(const QString& ziel, const Speicherdatei& bild) {
     if (m_wartet) return {Speicherung::fehler, beschaeftigt(), false};
-    const Belegt belegt(m_wartet);
+    const QScopedValueRollback belegt(m_wartet, true);
     vorabAbwarten();
     const QString pfad = absolut(ziel);
     const QString ordner = eltern(pfad);

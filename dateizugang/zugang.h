@@ -8,11 +8,10 @@
 
 #include "dateizugang/anfrage.h"
 #include "dateizugang/ehemalige.h"
-#include "dateizugang/helferdatei.h"
 #include "dateizugang/mounttabelle.h"
+#include "dateizugang/protokoll/datei.h"
 #include "dateizugang/protokoll/protokoll.h"
 #include "dateizugang/umgebung.h"
-#include "dateizugang/verzeichnisinhalt.h"
 
 namespace dateizugang {
 
@@ -37,6 +36,15 @@ struct Ursache {
     int nummer = 0;  // errno, 0 for none
     protokoll::Grund grund = protokoll::Grund::keiner;
     QString ort;  // the path grund is about, where it names one (a link not followed)
+};
+
+// What a directory holds, as the lists show it: names of subdirectories and
+// of files (hidden ones included, links as what they lead to), each sorted
+// by name with case ignored. Names that are not UTF-8 keep their bytes (see
+// namen::ausBytes).
+struct Inhalt {
+    QStringList verzeichnisse;
+    QStringList dateien;
 };
 
 struct Auflistung {
@@ -83,8 +91,8 @@ public:
     Zugang(const Zugang&) = delete;
     Zugang& operator=(const Zugang&) = delete;
 
-    // The mount table to read: empty for the system's (/proc/self/mounts,
-    // or /etc/mtab where that cannot be read); tests give their own.
+    // The mount table to read: empty for the system's (/proc/self/mounts);
+    // tests give their own.
     QString tabelle;
 
     const QString& startOrt() const { return m_umgebung.startOrt; }
@@ -139,7 +147,8 @@ private:
         QString ort;    // not empty: it hangs there, and the place is refused meanwhile
     };
     // The running helper, or a new one started in its place when there is
-    // none or it has ended; nullptr (and why) when none can be started.
+    // none, it has ended or it spoke after its last answer; nullptr (and
+    // why) when none can be started.
     Helferprozess* laufenderOderNeuerHelfer(Ursache& warum);
     QString absolut(const QString& p) const;
     // The last reading of the mount table, or one made now.
@@ -156,7 +165,7 @@ private:
     void vorabBeendet();
 
     Umgebung m_umgebung;
-    Helferdatei m_helferdatei;
+    protokoll::Datei m_helferdatei;  // the helper's executable (Helferprozess::programmOeffnen)
     std::unique_ptr<Helferprozess> m_helfer;
     int m_startFehler = 0;  // why the last helper could not be started
     Ehemalige m_ehemalige;

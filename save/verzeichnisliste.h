@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "dateizugang/verzeichnisinhalt.h"
+#include "dateizugang/zugang.h"
 #include "save/fokusliste.h"
 
 // The directory list: the way from the drive's root down to the current

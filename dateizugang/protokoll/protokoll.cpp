@@ -26,8 +26,8 @@ auto glieder(Entfernen& n) { return std::tie(n.ziel, n.zwischen, n.meiden); }
 auto glieder(Beruehrt& n) { return std::tie(n.pfad); }
 auto glieder(Gemieden& n) { return std::tie(n.ort); }
 auto glieder(Fehler& n) { return std::tie(n.nummer, n.grund, n.ort); }
-auto glieder(Eintraege& n) { return std::tie(n.ort, n.liste.bytes()); }
-auto glieder(Links& n) { return std::tie(n.liste.bytes()); }
+auto glieder(Eintraege& n) { return std::tie(n.ort, n.liste); }
+auto glieder(Links& n) { return std::tie(n.liste); }
 auto glieder(AnOrt&) { return std::tie(); }
 auto glieder(Fortschritt&) { return std::tie(); }
 auto glieder(Bereit&) { return std::tie(); }
@@ -46,6 +46,18 @@ void feld(std::string& aus, std::int32_t z) { zahl(aus, static_cast<std::uint32_
 void feld(std::string& aus, const std::vector<std::string>& v) {
     zahl(aus, static_cast<std::uint32_t>(v.size()));
     for (const std::string& s : v) feld(aus, s);
+}
+void feld(std::string& aus, const Namensliste& l) { feld(aus, l.bytes()); }
+
+bool bekannt(char art) {
+    switch (static_cast<Eintragsart>(art)) {
+    case Eintragsart::verzeichnis:
+    case Eintragsart::datei:
+    case Eintragsart::link:
+    case Eintragsart::anderes:
+    case Eintragsart::gemieden: return true;
+    }
+    return false;
 }
 
 // Reads members from [bei, ende) of a buffer; any shortfall is a break.
@@ -94,6 +106,17 @@ public:
         v.resize(n);
         for (std::string& s : v) {
             if (!lesen(s)) return false;
+        }
+        return true;
+    }
+    // Whole entries only: a kind there is, a name, its closing 0.
+    bool lesen(Namensliste& l) {
+        std::string& b = l.bytes();
+        if (!lesen(b)) return false;
+        for (std::size_t bei = 0; bei < b.size();) {
+            const std::size_t ende = b.find('\0', bei + 1);
+            if (ende == std::string::npos || !bekannt(b[bei])) return false;
+            bei = ende + 1;
         }
         return true;
     }

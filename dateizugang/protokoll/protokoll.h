@@ -60,8 +60,9 @@ class Namensliste {
 public:
     void anhaengen(Eintragsart art, std::string_view name);
     bool leer() const { return m_bytes.empty(); }
-    // f(Eintragsart art, std::string_view name) for each entry; a list that
-    // breaks the form yields what comes before the break.
+    // f(Eintragsart art, std::string_view name) for each entry. A list
+    // read off the wire is whole: Leser refuses an unknown kind or a missing
+    // closing 0 as a broken message.
     template <class F>
     void fuerJeden(F&& f) const {
         std::size_t bei = 0;
@@ -81,7 +82,8 @@ private:
 
 // The kinds a request may get back: any number of its Laufend kinds, then
 // one of its Schluss kinds, which ends it. The program's wait
-// (dateizugang/anfrage.h) refuses any other kind as a broken answer; the
+// (dateizugang/anfrage.h) refuses any other kind, and any word after the
+// Schluss one, as a broken answer; the
 // order within the Laufend kinds, which each request's comment tells, is
 // the reader's of them to check where it matters (a listing's Fertig
 // without Eintraege, dateizugang/zugang.cpp).
@@ -193,6 +195,7 @@ public:
     // kaputt() true and yields nothing more.
     std::optional<Nachricht> naechste();
     bool kaputt() const { return m_kaputt; }
+    // Nothing came that is not taken yet, not even part of a message.
     bool leer() const { return m_anfang == m_puffer.size(); }
 
 private:

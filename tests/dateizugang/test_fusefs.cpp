@@ -44,6 +44,7 @@ int flockSperren(int fd) { return fehlerVon(::flock(fd, LOCK_EX | LOCK_NB)); }
 class Sperrarten : public ::testing::TestWithParam<Art> {
 protected:
     void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a FUSE file system";
         ASSERT_TRUE(m_fs.bereit()) << m_fs.fehler().toStdString();
         const QByteArray datei = QFile::encodeName(m_fs.mountpunkt(QStringLiteral("bild.bmp")));
         m_erste = ::open(datei.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

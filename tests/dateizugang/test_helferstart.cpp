@@ -10,10 +10,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "dateizugang/protokoll/protokoll.h"
@@ -90,36 +92,83 @@ TEST_F(Helferstart, DerNieGruesstIstEinFehlerDesDateizugriffs) {
 // empty place is shown.
 struct FalscheAntwort {
     const char* name;
-    protokoll::Nachricht antwort;
+    std::vector<protokoll::Nachricht> antworten;
 };
 void PrintTo(const FalscheAntwort& f, std::ostream* os) { *os << f.name; }
+
+// A greeting and then worte, for the fake helper to say.
+std::string nachDemGruss(const std::vector<protokoll::Nachricht>& worte) {
+    std::string bytes = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())});
+    for (const protokoll::Nachricht& n : worte) protokoll::verpacken(n, bytes);
+    return bytes;
+}
+
+void schreibenNach(const QString& pfad, const std::string& bytes) {
+    QFile datei(pfad);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    ASSERT_EQ(datei.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// Entries whose list holds these bytes (kind, name, 0 each).
+protokoll::Eintraege eintraege(std::string liste) {
+    protokoll::Eintraege e{"/", {}};
+    e.liste.bytes() = std::move(liste);
+    return e;
+}
 
 class FalscheAntwortAufAuflistung : public Helferstart, public ::testing::WithParamInterface<FalscheAntwort> {};
 
 TEST_P(FalscheAntwortAufAuflistung, BeendetDenHelfer) {
-    const std::string worte = protokoll::verpacken(protokoll::Hallo{std::string(protokoll::baukennung())}) +
-                              protokoll::verpacken(GetParam().antwort);
-    QFile datei(ort("antworten"));
-    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
-    datei.write(worte.data(), static_cast<qint64>(worte.size()));
-    datei.close();
+    schreibenNach(ort("antworten"), nachDemGruss(GetParam().antworten));
     dateizugang::Zugang zugang{hilfe::umgebung(ort())};
     zugang.helferSetzen({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                         QStringLiteral("cat '%1'; exec sleep 10").arg(datei.fileName())});
+                         QStringLiteral("cat '%1'; exec sleep 10").arg(ort("antworten"))});
     QElapsedTimer uhr;
     uhr.start();
     const Auflistung a = zugang.auflisten(ort());
     EXPECT_LT(uhr.elapsed(), dateizugang::antwortFrist.count());
-    EXPECT_EQ(a.art, Auflistung::fehler) << "seen " << static_cast<int>(a.art) << " at " << a.ort.toStdString();
+    EXPECT_EQ(a.art, Auflistung::fehler) << "seen " << static_cast<int>(a.art) << " at " << a.ort.toStdString()
+                                         << " with " << a.inhalt.dateien.join(u',').toStdString();
     EXPECT_EQ(a.warum.quelle, Ursache::Quelle::helferEnde);
     EXPECT_FALSE(zugang.ausstehend(ort()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arten, FalscheAntwortAufAuflistung,
-    ::testing::Values(FalscheAntwort{"Bereit, was nur ein Schreiben bekommt", protokoll::Bereit{}},
-                      FalscheAntwort{"Fertig ohne Eintraege", protokoll::Fertig{}}),
+    ::testing::Values(
+        FalscheAntwort{"Bereit, was nur ein Schreiben bekommt", {protokoll::Bereit{}}},
+        FalscheAntwort{"Fertig ohne Eintraege", {protokoll::Fertig{}}},
+        // Believed, the refusal would come back as the file system's.
+        FalscheAntwort{"ein Wort nach dem Schluss", {protokoll::Fehler{EACCES, {}, {}}, protokoll::Fertig{}}},
+        FalscheAntwort{"Namensliste ohne Ende", {eintraege("fbild.bmp"), protokoll::Fertig{}}},
+        FalscheAntwort{"unbekannte Eintragsart", {eintraege(std::string("xbild.bmp\0", 10)), protokoll::Fertig{}}}),
     tabelle::NachName{});
+
+// A word that comes after a request has ended, before the next is sent: a
+// stray Fertig must not report the next write as saved. The fake helper
+// answers a listing, says Fertig once more when told (the file "weiter"),
+// and marks when that is on its way.
+TEST_F(Helferstart, EinWortZwischenZweiAnfragenBeendetDenHelfer) {
+    schreibenNach(ort("antworten"), nachDemGruss({eintraege(std::string("fbild.bmp\0", 10)), protokoll::Fertig{}}));
+    schreibenNach(ort("nachzuegler"), protokoll::verpacken(protokoll::Fertig{}));
+    dateizugang::Zugang zugang{hilfe::umgebung(ort())};
+    // Only the first helper gets the go; any later one waits (at most 5 s).
+    zugang.helferSetzen({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                         QStringLiteral("cd '%1' && cat antworten && for i in $(seq 500); do "
+                                        "rm weiter 2>/dev/null && cat nachzuegler && touch gesagt && break; "
+                                        "sleep 0.01; done; exec sleep 10")
+                             .arg(ort())});
+    const Auflistung a = zugang.auflisten(ort());
+    ASSERT_EQ(a.art, Auflistung::offen) << "source " << static_cast<int>(a.warum.quelle);
+    EXPECT_EQ(a.inhalt.dateien, QStringList{"bild.bmp"});
+    const pid_t erster = zugang.helferPid();
+
+    schreibenNach(ort("weiter"), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ort("gesagt")); }, 10000));
+    const Speicherung s = hilfe::schreiben(zugang, ort("bild.bmp"), QByteArray("neu"));
+    EXPECT_NE(s.art, Speicherung::gespeichert);
+    EXPECT_NE(zugang.helferPid(), erster) << "the helper that spoke out of turn was asked again";
+}
 
 struct Ende {
     const char* name;

@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Fehler's reason one above the last there is (zielVeraendert, 13).
                       Zerbrochen{"Grund ausserhalb", std::string("\x0a\0\0\0\7\0\0\0\0\x0e\0\0\0\0", 14)},
                       // Fertig has no members, yet one byte follows.
-                      Zerbrochen{"Rest nach den Gliedern", std::string("\2\0\0\0\x0d\1", 6)}),
+                      Zerbrochen{"Rest nach den Gliedern", std::string("\2\0\0\0\x0d\1", 6)},
+                      // Links whose list "dx" lacks the 0 that ends an entry.
+                      Zerbrochen{"Namensliste ohne Ende", std::string("\7\0\0\0\x09\2\0\0\0dx", 11)},
+                      // Links whose entry is of kind 'x', which is none.
+                      Zerbrochen{"unbekannte Eintragsart", std::string("\x09\0\0\0\x09\4\0\0\0xab\0", 13)}),
     tabelle::NachName{});
 
 TEST(Protokoll, HalbeNachrichtWirdAbgewartet) {

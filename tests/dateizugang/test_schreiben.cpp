@@ -210,18 +210,22 @@ protected:
         ::chmod(QFile::encodeName(ort("fest")).constData(), 0755);
         ::chmod(QFile::encodeName(ort()).constData(), 0755);
     }
-    // The folder fest takes no new file from the user.
-    void festMachen() {
-        ASSERT_EQ(::chown(QFile::encodeName(ort("fest")).constData(), 0, 0), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(ort("fest")).constData(), 0755), 0);
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder the user may not write";
-    }
     std::optional<hilfe::Haenger> m_haenger;
     uid_t m_nutzer = ::geteuid();
 };
 
-TEST_F(AlsNutzer, SchreibtInDieDateiWennDerOrdnerNichtsNeuesNimmt) {
-    festMachen();
+// The folder fest takes no new file from the user.
+class ImFestenOrdner : public AlsNutzer {
+protected:
+    void SetUp() override {
+        AlsNutzer::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder the user may not write";
+        ASSERT_EQ(::chown(QFile::encodeName(ort("fest")).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(ort("fest")).constData(), 0755), 0);
+    }
+};
+
+TEST_F(ImFestenOrdner, SchreibtInDieDateiWennDerOrdnerNichtsNeuesNimmt) {
     const QByteArray pfad = QFile::encodeName(ort("fest/bild.bmp"));
     ASSERT_EQ(::chmod(pfad.constData(), 0666), 0);
     const Speicherung s = hilfe::schreiben(m_zugang, ort("fest/bild.bmp"), m_neu);
@@ -232,8 +236,7 @@ TEST_F(AlsNutzer, SchreibtInDieDateiWennDerOrdnerNichtsNeuesNimmt) {
     EXPECT_EQ(hilfe::inhalt(ort("fest")), QStringList{"bild.bmp"});
 }
 
-TEST_F(AlsNutzer, NeueDateiImFestenOrdnerNenntDenOrdner) {
-    festMachen();
+TEST_F(ImFestenOrdner, NeueDateiNenntDenOrdner) {
     const Speicherung s = hilfe::schreiben(m_zugang, ort("fest/neu.bmp"), m_neu);
     EXPECT_EQ(s.art, Speicherung::fehler);
     EXPECT_EQ(static_cast<int>(s.warum.grund), static_cast<int>(Grund::ordnerSchreibgeschuetzt));

@@ -335,6 +335,7 @@ protected:
         Geteilt::SetUp();
         const Platte p = GetParam().platte;
         if (p != Platte::lokal) {
+            if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a FUSE file system";
             m_fuse.emplace(p == Platte::nurFlock ? hilfe::FuseOrdner::Sperren::nurFlock
                                                  : hilfe::FuseOrdner::Sperren::nurFcntl);
             ASSERT_TRUE(m_fuse->bereit()) << m_fuse->fehler().toStdString();

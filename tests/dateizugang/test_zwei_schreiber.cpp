@@ -106,6 +106,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         if (GetParam().platte != Platte::lokal) {
+            if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a FUSE file system";
             m_fuse.emplace(GetParam().platte == Platte::nurFlock ? hilfe::FuseOrdner::Sperren::nurFlock
                                                                  : hilfe::FuseOrdner::Sperren::nurFcntl);
             ASSERT_TRUE(m_fuse->bereit()) << m_fuse->fehler().toStdString();

@@ -52,6 +52,19 @@ Meldungen::Meldungen() {
     m_takt.start(5);
 }
 
+void DialogMitTabelle::tabelleSchreiben(const QByteArray& zeilen) {
+    ASSERT_TRUE(m_tmp.isValid());
+    ASSERT_TRUE(m_tabelle.open());
+    m_tabelle.write("/dev/vda / ext4 rw 0 0\n" + zeilen);
+    m_tabelle.flush();
+    m_zugang.tabelle = m_tabelle.fileName();
+}
+
+void DialogMitTabelle::oeffnen() {
+    m_d.emplace(m_wahl, m_zugang);
+    m_d->dateiwahlHerstellen();
+}
+
 namespace {
 QPoint mitte(QListWidget* liste, int zeile) {
     liste->scrollToItem(liste->item(zeile));

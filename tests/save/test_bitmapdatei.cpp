@@ -173,10 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Das Verzeichnis ist schreibgeschützt."},
         Fehlschlag{"read only file", true, [](const QString& t) { return t + "/alt.bmp"; },
                    "Die Datei ist schreibgeschützt."},
-        // The kernel's directory takes no new files, not even from root.
+        // The kernel's directory takes no new files, not even from root: its
+        // lookup refuses a name it does not know (ENOENT) before any
+        // permission is looked at, for root and users alike.
         Fehlschlag{"kernel directory", false, [](const QString&) { return QStringLiteral("/proc/Bild.BMP"); },
-                   geteuid() == 0 ? "In diesem Verzeichnis lassen sich keine Dateien anlegen."
-                                  : "Das Verzeichnis ist schreibgeschützt."}),
+                   "In diesem Verzeichnis lassen sich keine Dateien anlegen."}),
     tabelle::NachName{});
 
 }  // namespace

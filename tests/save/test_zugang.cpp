@@ -36,10 +36,9 @@ QStringList namen(const QListWidget* liste, int ab = 0) {
 // --- Links into a mount that does not answer ---------------------------------
 
 // The start place holds links; three lead into a mount that hangs.
-class HaengendeVerweise : public ::testing::Test, protected hilfe::Testordner {
+class HaengendeVerweise : public hilfe::DialogMitTabelle {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
         ASSERT_TRUE(m_draussen.isValid());
         hilfe::anlegen(m_draussen.path(), {"ziel/", "weit/", "datei.txt"});
         hilfe::anlegen(m_tmp.path(), {"unter/", "eins.txt"});
@@ -47,10 +46,7 @@ protected:
         ASSERT_TRUE(QFile::link(draussen("datei.txt"), ort("b_datei")));
         for (const char* n : {"netz1", "netz2", "netz3"}) ASSERT_TRUE(QFile::link(draussen("weit"), ort(n)));
         // "weit" is a network share of its own.
-        ASSERT_TRUE(m_tabelle.open());
-        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/weit " + draussen("weit").toUtf8() + " nfs4 rw 0 0\n");
-        m_tabelle.flush();
-        m_zugang.tabelle = m_tabelle.fileName();
+        ASSERT_NO_FATAL_FAILURE(tabelleSchreiben("srv:/weit " + draussen("weit").toUtf8() + " nfs4 rw 0 0\n"));
         m_haenger.haengen(draussen("weit"));
     }
     QString draussen(const QString& name) const { return m_draussen.path() + QLatin1Char('/') + name; }
@@ -64,11 +60,6 @@ protected:
 
     hilfe::Meldungen m_meldungen;
     QTemporaryDir m_draussen;
-    QTemporaryFile m_tabelle;
-    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
-    Dateiwahl m_wahl;
-    hilfe::Haenger m_haenger{m_zugang};
-    std::optional<dlg_Dialog1> m_d;
 };
 
 // The list cut short by the deadline shows what came, and says that it is
@@ -76,8 +67,7 @@ protected:
 TEST_F(HaengendeVerweise, OeffnungWartetEinmalUndSagtDassLinksFehlen) {
     QElapsedTimer uhr;
     uhr.start();
-    m_d.emplace(m_wahl, m_zugang);
-    m_d->dateiwahlHerstellen();
+    oeffnen();
     const qint64 ms = uhr.elapsed();
 
     // One deadline for all the links, not one each.
@@ -97,14 +87,12 @@ TEST_F(HaengendeVerweise, OeffnungWartetEinmalUndSagtDassLinksFehlen) {
 }
 
 TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
-    m_d.emplace(m_wahl, m_zugang);
-    m_d->dateiwahlHerstellen();
+    oeffnen();
     m_d.reset();
 
     QElapsedTimer uhr;
     uhr.start();
-    m_d.emplace(m_wahl, m_zugang);
-    m_d->dateiwahlHerstellen();
+    oeffnen();
     EXPECT_LT(uhr.elapsed(), 500);
     EXPECT_EQ(namen(m_d->txt_Dir1, m_d->txt_Dir1->count() - 2), (QStringList{"a_gut", "unter"}));
     EXPECT_EQ(namen(m_d->txt_File1), (QStringList{"b_datei", "eins.txt"}));
@@ -116,8 +104,7 @@ TEST_F(HaengendeVerweise, NaechsteOeffnungWartetNichtMehr) {
 }
 
 TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
-    m_d.emplace(m_wahl, m_zugang);
-    m_d->dateiwahlHerstellen();
+    oeffnen();
     m_haenger.freigeben();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_zugang.ausstehend(draussen("weit")); }, 5000));
 
@@ -131,28 +118,18 @@ TEST_F(HaengendeVerweise, NachDerAntwortSindSieWiederDa) {
 
 // A link's check adds files to the directory after it was read: a second
 // reading would list them.
-class EinmalGelesen : public ::testing::Test, protected hilfe::Testordner {
+class EinmalGelesen : public hilfe::DialogMitTabelle {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
         hilfe::anlegen(m_tmp.path(), {"netz/drin/", "netz/bild.bmp"});
         ASSERT_TRUE(QFile::link(ort("netz/drin"), ort("netz/verweis")));
-        ASSERT_TRUE(m_tabelle.open());
-        m_tabelle.write("/dev/vda / ext4 rw 0 0\nsrv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n");
-        m_tabelle.flush();
-        m_zugang.tabelle = m_tabelle.fileName();
+        ASSERT_NO_FATAL_FAILURE(tabelleSchreiben("srv:/netz " + ort("netz").toUtf8() + " nfs4 rw 0 0\n"));
         // While the helper follows the link, two files appear beside it: a
         // second reading would list them.
         m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.txt"));
         m_haenger.anlegenBeiBeruehrung(ort("netz/drin"), ort("netz/spaet.bmp"));
-        m_d.emplace(m_wahl, m_zugang);
-        m_d->dateiwahlHerstellen();
+        oeffnen();
     }
-    QTemporaryFile m_tabelle;
-    dateizugang::Zugang m_zugang{hilfe::umgebung(m_tmp.path())};
-    Dateiwahl m_wahl;
-    hilfe::Haenger m_haenger{m_zugang};
-    std::optional<dlg_Dialog1> m_d;
 };
 
 TEST_F(EinmalGelesen, LaufwerkWahl) {
