@@ -10,11 +10,13 @@ Speicherdatei::Speicherdatei() : m_datei(::memfd_create("varnoth-bild", MFD_CLOE
         m_fehler = errno;
         return;
     }
-    // Unbuffered: what was written is in the file when it goes.
-    if (!m_geraet.open(m_datei.fd(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    // Buffered: an encoder writes a picture in thousands of small pieces.
+    if (!m_geraet.open(m_datei.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         m_fehler = EIO;
         m_datei.schliessen();
     }
 }
+
+bool Speicherdatei::fertig() { return m_geraet.flush(); }
 
 }  // namespace dateizugang

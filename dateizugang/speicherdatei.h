@@ -17,6 +17,9 @@ public:
     int fd() const { return m_datei.fd(); }
     // Open for writing while it lives.
     QIODevice& geraet() { return m_geraet; }
+    // What was written is in the file (the buffer emptied), before it goes
+    // to the helper; false if it could not be.
+    bool fertig();
 
 private:
     protokoll::Datei m_datei;

@@ -43,6 +43,7 @@ dateizugang::Speicherung schreiben(dateizugang::Zugang& zugang, const QString& z
     dateizugang::Speicherdatei bild;
     EXPECT_TRUE(bild.gueltig()) << bild.fehler();
     EXPECT_EQ(bild.geraet().write(daten), daten.size());
+    EXPECT_TRUE(bild.fertig());
     return zugang.schreiben(ziel, bild);
 }
 
