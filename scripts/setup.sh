@@ -8,7 +8,7 @@ PKGS=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev li
       qt6-translations-l10n fonts-liberation)
 if [ "${1:-}" = "--test" ]; then
   PKGS+=(libgtest-dev libbenchmark-dev
-         xvfb xdotool openbox x11-apps x11-utils weston mutter libglib2.0-bin
+         xvfb xdotool openbox x11-apps x11-utils weston mutter libglib2.0-bin kwin-wayland
          dbus-daemon dbus-session-bus-common at-spi2-core
          clang libclang-rt-14-dev
          desktop-file-utils dpkg-dev file lintian appstream diffoscope-minimal locales

@@ -1,9 +1,10 @@
-#include "g_sitzung.h"
+#include "k_sitzung.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #ifndef VARNOTH_PROGRAMM
 #error "VARNOTH_PROGRAMM must name the built program"
@@ -13,13 +14,14 @@ namespace {
 
 [[noreturn]] void fehler(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
-const QString sockel = QStringLiteral("varnoth-g0");
+const QString sockel = QStringLiteral("varnoth-k0");
 
 }  // namespace
 
-GSitzung::GSitzung(int breite, int hoehe, int faktor)
-    : laufzeit_(QDir::tempPath() + "/varnoth-gwl-XXXXXX"),
-      umfeld_(QDir::tempPath() + "/varnoth-mutter-XXXXXX"),
+KSitzung::KSitzung(Kompositor art, int breite, int hoehe, int faktor)
+    : art_(art),
+      laufzeit_(QDir::tempPath() + "/varnoth-kwl-XXXXXX"),
+      umfeld_(QDir::tempPath() + "/varnoth-kompositor-XXXXXX"),
       arbeit_(QDir::tempPath() + "/varnoth-e2e-XXXXXX") {
     if (!laufzeit_.isValid() || !umfeld_.isValid() || !arbeit_.isValid())
         fehler("kein temporaeres Verzeichnis");
@@ -35,25 +37,43 @@ GSitzung::GSitzung(int breite, int hoehe, int faktor)
     umgebung_.insert("XDG_CONFIG_HOME", umfeld_.filePath("config"));
     umgebung_.insert("XDG_CACHE_HOME", umfeld_.filePath("cache"));
     umgebung_.insert("XDG_DATA_HOME", umfeld_.filePath("data"));
-    // mutter's settings in memory: nothing of the user's, nothing kept.
+    // The compositor's settings in memory: nothing of the user's, nothing kept.
     umgebung_.insert("GSETTINGS_BACKEND", "memory");
 
     vorleser_ = std::make_unique<Vorleser>(umgebung_);
     umgebung_.insert("DBUS_SESSION_BUS_ADDRESS", vorleser_->adresse());
 
-    mutter_ = std::make_unique<Prozess>(
-        "mutter",
-        QStringList{"--headless", "--wayland", "--no-x11", "--wayland-display", sockel,
-                    "--virtual-monitor", QString("%1x%2").arg(breite).arg(hoehe)},
-        umgebung_, umfeld_.path(), umfeld_.filePath("mutter.aus"));
+    const QString name = art_ == Kompositor::Gnome ? "mutter" : "kwin_wayland";
+    const QString installiert = QStandardPaths::findExecutable(name);
+    if (installiert.isEmpty()) throw NichtStartbar((name + " ist nicht installiert").toStdString());
+    if (art_ == Kompositor::Gnome) {
+        kompositor_ = std::make_unique<Prozess>(
+            installiert,
+            QStringList{"--headless", "--wayland", "--no-x11", "--wayland-display", sockel,
+                        "--virtual-monitor", QString("%1x%2").arg(breite).arg(hoehe)},
+            umgebung_, umfeld_.path(), umfeld_.filePath("kompositor.aus"));
+    } else {
+        QDir().mkpath(umfeld_.filePath("bin"));
+        const QString kopie = umfeld_.filePath("bin/kwin_wayland");
+        if (!QFile::copy(installiert, kopie)) fehler("kwin_wayland nicht kopierbar");
+        // Its window size is in logical pixels: the monitor's divided by the scale.
+        kompositor_ = std::make_unique<Prozess>(
+            kopie,
+            QStringList{"--virtual", "--width", QString::number(breite / faktor), "--height",
+                        QString::number(hoehe / faktor), "--scale", QString::number(faktor),
+                        "--socket", sockel, "--no-lockscreen", "--no-global-shortcuts",
+                        "--no-kactivities"},
+            umgebung_, umfeld_.path(), umfeld_.filePath("kompositor.aus"));
+    }
     umgebung_.insert("WAYLAND_DISPLAY", sockel);
 
-    // Up once its socket is there and it answers on the bus.
+    // Up once its socket is there and mutter answers on the bus.
     QString stand;
     const bool bereit = warten(
         [&] {
-            if (!mutter_->laeuft()) return true;
+            if (!kompositor_->laeuft()) return true;
             if (!QFileInfo::exists(laufzeit_.filePath(sockel))) return false;
+            if (art_ == Kompositor::Kde) return true;
             try {
                 stand = anzeigeZustand();
                 return true;
@@ -63,21 +83,21 @@ GSitzung::GSitzung(int breite, int hoehe, int faktor)
             }
         },
         frist::start);
-    if (!mutter_->laeuft())
-        throw NichtStartbar(("mutter endet gleich (" + mutter_->zustand() + "):\n" +
-                             dateiInhalt(umfeld_.filePath("mutter.aus")))
+    if (!kompositor_->laeuft())
+        throw NichtStartbar((name + " endet gleich (" + kompositor_->zustand() + "):\n" +
+                             dateiInhalt(umfeld_.filePath("kompositor.aus")))
                                 .toStdString());
-    if (!bereit) fehler("mutter kommt nicht hoch; zuletzt: " + stand + "\n" + bericht());
-    if (faktor != 1) faktorSetzen(faktor);
+    if (!bereit) fehler(name + " kommt nicht hoch; zuletzt: " + stand + "\n" + bericht());
+    if (art_ == Kompositor::Gnome && faktor != 1) faktorSetzen(faktor);
 }
 
-GSitzung::~GSitzung() {
+KSitzung::~KSitzung() {
     programm_.reset();
-    mutter_.reset();
+    kompositor_.reset();
     vorleser_.reset();
 }
 
-QString GSitzung::gdbus(const QString& methode, const QStringList& argumente) {
+QString KSitzung::gdbus(const QString& methode, const QStringList& argumente) {
     QProcess p;
     p.setProcessEnvironment(umgebung_);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -95,12 +115,12 @@ QString GSitzung::gdbus(const QString& methode, const QStringList& argumente) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString GSitzung::anzeigeZustand() { return gdbus("GetCurrentState", {}); }
+QString KSitzung::anzeigeZustand() { return gdbus("GetCurrentState", {}); }
 
 // The one monitor's current mode at the scale, applied for this session only
 // (method 1, temporary). No layout mode is named: mutter keeps the one it
 // uses by default, "physical" (2) unless its experimental scaling is on.
-void GSitzung::faktorSetzen(int faktor) {
+void KSitzung::faktorSetzen(int faktor) {
     const QString zustand = anzeigeZustand();
     static const QRegularExpression serie(R"(^\(uint32 (\d+),)");
     static const QRegularExpression anschluss(R"(\(\('([^']+)',)");
@@ -123,7 +143,7 @@ void GSitzung::faktorSetzen(int faktor) {
         fehler("Faktor " + faktorText + " nicht uebernommen:\n" + jetzt);
 }
 
-void GSitzung::programmStarten() {
+void KSitzung::programmStarten() {
     QProcessEnvironment umgebung = umgebung_;
     umgebung.insert("QT_QPA_PLATFORM", "wayland");
     programm_ = std::make_unique<Prozess>(VARNOTH_PROGRAMM, QStringList{}, umgebung,
@@ -131,10 +151,10 @@ void GSitzung::programmStarten() {
                                           umfeld_.filePath("varnoth.fehler"));
 }
 
-QString GSitzung::bericht() {
-    QString b = "--- mutter (" + mutter_->zustand() + "):\n" +
-                dateiInhalt(umfeld_.filePath("mutter.aus"));
-    if (mutter_->laeuft()) {
+QString KSitzung::bericht() {
+    QString b = "--- Kompositor (" + kompositor_->zustand() + "):\n" +
+                dateiInhalt(umfeld_.filePath("kompositor.aus"));
+    if (art_ == Kompositor::Gnome && kompositor_->laeuft()) {
         try {
             b += "--- Monitore:\n" + anzeigeZustand();
         } catch (const std::exception& e) {
