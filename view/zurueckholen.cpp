@@ -14,8 +14,12 @@ ZurueckHolen::ZurueckHolen(QWidget* fenster) : QObject(fenster), fenster_(fenste
 bool ZurueckHolen::eventFilter(QObject* o, QEvent* e) {
     if (o != fenster_) return false;
     switch (e->type()) {
-    case QEvent::WindowStateChange:
-        if (fenster_->windowState() & Qt::WindowMinimized) weg_ = true;
+    case QEvent::Show:
+        // The native window exists from the first showing on (and anew
+        // after it was destroyed).
+        if (QWindow* w = fenster_->windowHandle())
+            connect(w, &QWindow::windowStateChanged, this, &ZurueckHolen::zustandGeaendert,
+                    Qt::UniqueConnection);
         break;
     case QEvent::WindowActivate:
         weg_ = false;
@@ -24,6 +28,10 @@ bool ZurueckHolen::eventFilter(QObject* o, QEvent* e) {
         break;
     }
     return false;
+}
+
+void ZurueckHolen::zustandGeaendert(Qt::WindowState zustand) {
+    if (zustand == Qt::WindowMinimized) weg_ = true;
 }
 
 void ZurueckHolen::fokusGewechselt(QWindow* fokus) {

@@ -494,9 +494,9 @@ TEST_F(SpeicherDialog, MinimiertKommtMitDemHauptfensterWieder) {
         qGuiApp, &QGuiApplication::focusWindowChanged, &haupt,
         [&](QWindow* w) { hauptAktiv = hauptAktiv || w == haupt.windowHandle(); });
     QTimer::singleShot(0, &m_d, [&] {
-        if (QTest::qWaitForWindowActive(&m_d)) {
-            m_d.showMinimized();
-            m_d.setWindowState(Qt::WindowNoState);
+        if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &m_d; }, 5000)) {
+            emit m_d.windowHandle()->windowStateChanged(Qt::WindowMinimized);
+            emit m_d.windowHandle()->windowStateChanged(Qt::WindowNoState);
             QCoreApplication::processEvents();
             haupt.activateWindow();
             wieder = QTest::qWaitFor([&] { return hauptAktiv; }, 5000) &&

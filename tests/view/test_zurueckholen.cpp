@@ -22,9 +22,11 @@ namespace {
 struct Fall {
     const char* name;
     std::function<std::unique_ptr<QDialog>(QWidget*)> machen;
-    // On Wayland Qt takes the minimised state back at once: the compositor
-    // tells no client whether its window is minimised.
-    bool zustandGleichZurueck;
+    // As on Wayland: Qt's title bar asks the native window to minimise, and
+    // Qt's plugin takes the state back at once (the compositor tells no
+    // client whether its window is minimised), so the widget never hears of
+    // it.
+    bool wieUnterWayland;
 };
 
 std::ostream& operator<<(std::ostream& o, const Fall& f) { return o << f.name; }
@@ -64,10 +66,18 @@ TEST_P(ModalZurueck, KommtBeimAktivierenDesHauptfenstersWieder) {
         qGuiApp, &QGuiApplication::focusWindowChanged, &haupt,
         [&](QWindow* w) { hauptAktiv = hauptAktiv || w == haupt.windowHandle(); });
     QTimer::singleShot(0, modal.get(), [&] {
-        gezeigt = QTest::qWaitForWindowActive(modal.get());
-        modal->showMinimized();
-        minimiert = modal->isMinimized();
-        if (GetParam().zustandGleichZurueck) modal->setWindowState(Qt::WindowNoState);
+        // Active for the widgets too (they hear it after the native window).
+        gezeigt = QTest::qWaitFor([&] { return QApplication::activeWindow() == modal.get(); },
+                                  5000);
+        if (GetParam().wieUnterWayland) {
+            QWindow* w = modal->windowHandle();
+            emit w->windowStateChanged(Qt::WindowMinimized);
+            emit w->windowStateChanged(Qt::WindowNoState);
+            minimiert = !modal->isMinimized();   // the widget heard nothing
+        } else {
+            modal->showMinimized();
+            minimiert = modal->isMinimized();
+        }
         QCoreApplication::processEvents();
         haupt.activateWindow();
         const bool aktiviert = QTest::qWaitFor([&] { return hauptAktiv; }, 5000);
