@@ -18,7 +18,7 @@ const QString sockel = QStringLiteral("varnoth-k0");
 
 }  // namespace
 
-KSitzung::KSitzung(Kompositor art, int breite, int hoehe, int faktor)
+KSitzung::KSitzung(Kompositor art, int breite, int hoehe, int faktor, bool hochkant)
     : art_(art),
       laufzeit_(QDir::tempPath() + "/varnoth-kwl-XXXXXX"),
       umfeld_(QDir::tempPath() + "/varnoth-kompositor-XXXXXX"),
@@ -88,7 +88,8 @@ KSitzung::KSitzung(Kompositor art, int breite, int hoehe, int faktor)
                              dateiInhalt(umfeld_.filePath("kompositor.aus")))
                                 .toStdString());
     if (!bereit) fehler(name + " kommt nicht hoch; zuletzt: " + stand + "\n" + bericht());
-    if (art_ == Kompositor::Gnome && faktor != 1) faktorSetzen(faktor);
+    if (art_ == Kompositor::Gnome && (faktor != 1 || hochkant)) anzeigeSetzen(faktor, hochkant);
+    if (art_ == Kompositor::Kde && hochkant) fehler("kwin dreht keinen virtuellen Monitor");
 }
 
 KSitzung::~KSitzung() {
@@ -117,10 +118,11 @@ QString KSitzung::gdbus(const QString& methode, const QStringList& argumente) {
 
 QString KSitzung::anzeigeZustand() { return gdbus("GetCurrentState", {}); }
 
-// The one monitor's current mode at the scale, applied for this session only
-// (method 1, temporary). No layout mode is named: mutter keeps the one it
-// uses by default, "physical" (2) unless its experimental scaling is on.
-void KSitzung::faktorSetzen(int faktor) {
+// The one monitor's current mode at the scale, upright (transform 1: 90
+// degrees) if asked, applied for this session only (method 1, temporary).
+// No layout mode is named: mutter keeps the one it uses by default,
+// "physical" (2) unless its experimental scaling is on.
+void KSitzung::anzeigeSetzen(int faktor, bool hochkant) {
     const QString zustand = anzeigeZustand();
     static const QRegularExpression serie(R"(^\(uint32 (\d+),)");
     static const QRegularExpression anschluss(R"(\(\('([^']+)',)");
@@ -134,10 +136,11 @@ void KSitzung::faktorSetzen(int faktor) {
         fehler("Faktor " + faktorText + " nicht unter " + m.captured(2) + ":\n" + zustand);
     gdbus("ApplyMonitorsConfig",
           {s.captured(1), "1",
-           QString("[(0, 0, %1, uint32 0, true, [('%2', '%3', @a{sv} {})])]")
-               .arg(faktorText, a.captured(1), m.captured(1)),
+           QString("[(0, 0, %1, uint32 %2, true, [('%3', '%4', @a{sv} {})])]")
+               .arg(faktorText, hochkant ? "1" : "0", a.captured(1), m.captured(1)),
            "@a{sv} {}"});
-    const QString erwartet = QString("[(0, 0, %1, uint32 0, true,").arg(faktorText);
+    const QString erwartet =
+        QString("[(0, 0, %1, uint32 %2, true,").arg(faktorText, hochkant ? "1" : "0");
     QString jetzt;
     if (!warten([&] { return (jetzt = anzeigeZustand()).contains(erwartet); }, frist::reaktion))
         fehler("Faktor " + faktorText + " nicht uebernommen:\n" + jetzt);

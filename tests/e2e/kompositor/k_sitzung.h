@@ -29,7 +29,9 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    KSitzung(Kompositor art, int breite, int hoehe, int faktor);
+    // hochkant: the monitor turned by 90 degrees (GNOME only: kwin's
+    // virtual backend turns nothing).
+    KSitzung(Kompositor art, int breite, int hoehe, int faktor, bool hochkant = false);
     ~KSitzung();
 
     void programmStarten();
@@ -41,7 +43,7 @@ public:
 
 private:
     QString gdbus(const QString& methode, const QStringList& argumente);
-    void faktorSetzen(int faktor);
+    void anzeigeSetzen(int faktor, bool hochkant);
 
     Kompositor art_;
     QTemporaryDir laufzeit_;   // XDG_RUNTIME_DIR: the socket, mode 0700

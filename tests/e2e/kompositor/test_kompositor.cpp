@@ -27,7 +27,8 @@ struct Fall {
     const char* name;
     KSitzung::Kompositor art;
     int breite, hoehe, faktor;   // the monitor's pixels
-    QSize logisch;               // what the user has: pixels / scale, by hand
+    bool hochkant;               // turned by 90 degrees
+    QSize logisch;               // what the user has: pixels / scale, turned, by hand
     bool warnt;                  // below 800x600 logical
 };
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         const Fall& f = GetParam();
         try {
-            sitzung = std::make_unique<KSitzung>(f.art, f.breite, f.hoehe, f.faktor);
+            sitzung = std::make_unique<KSitzung>(f.art, f.breite, f.hoehe, f.faktor, f.hochkant);
         } catch (const KSitzung::NichtStartbar& e) {
             GTEST_SKIP() << "Kompositor laeuft hier nicht: " << e.what();
         }
@@ -117,10 +118,12 @@ TEST_P(Kompositor, LegtFuerDieLogischeGroesseAus) {
 using K = KSitzung::Kompositor;
 INSTANTIATE_TEST_SUITE_P(
     Schirme, Kompositor,
-    ::testing::Values(Fall{"GNOME 3840x2160 at 2", K::Gnome, 3840, 2160, 2, {1920, 1080}, false},
-                      Fall{"GNOME 1920x1080 at 2", K::Gnome, 1920, 1080, 2, {960, 540}, true},
-                      Fall{"KDE 3840x2160 at 2", K::Kde, 3840, 2160, 2, {1920, 1080}, false},
-                      Fall{"KDE 1920x1080 at 2", K::Kde, 1920, 1080, 2, {960, 540}, true}),
+    ::testing::Values(
+        Fall{"GNOME 3840x2160 at 2", K::Gnome, 3840, 2160, 2, false, {1920, 1080}, false},
+        Fall{"GNOME 1920x1080 at 2", K::Gnome, 1920, 1080, 2, false, {960, 540}, true},
+        Fall{"GNOME 3840x2160 upright at 2", K::Gnome, 3840, 2160, 2, true, {1080, 1920}, false},
+        Fall{"KDE 3840x2160 at 2", K::Kde, 3840, 2160, 2, false, {1920, 1080}, false},
+        Fall{"KDE 1920x1080 at 2", K::Kde, 1920, 1080, 2, false, {960, 540}, true}),
     tabelle::NachName{});
 
 }  // namespace
