@@ -8,14 +8,20 @@ class QWindow;
 // it blocks while it is minimised. Qt's own title bar on Wayland (drawn by
 // the program where the compositor draws none, as on GNOME) offers a
 // minimise button whatever the window asks for, and a minimised modal
-// window leaves the main window blocked with nothing to show why. On
-// Wayland the request is all there is: Qt's plugin takes the state back at
-// once (no compositor tells a client it is minimised), so the widget never
-// sees it; the native window's own state signal does. Only raises and
-// activates the window: its exec() goes on. Lives as long as the window.
+// window leaves the main window blocked with nothing to show why.
+// On Wayland no client learns that its window is minimised: Qt's plugin
+// takes its own request back at once, and a compositor's own minimising
+// (a key, an overview) says nothing at all. So there a window it blocks
+// becoming active is taken as the modal window being lost, and it is
+// brought back each time; elsewhere only when its state says minimised.
+// Only raises and activates the window: its exec() goes on. Lives as long
+// as the window.
 class ZurueckHolen : public QObject {
 public:
+    // ohneZustand: the platform tells no minimised state (Wayland); by
+    // default taken from the platform the program runs on.
     explicit ZurueckHolen(QWidget* fenster);
+    ZurueckHolen(QWidget* fenster, bool ohneZustand);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -23,7 +29,9 @@ protected:
 private:
     void zustandGeaendert(Qt::WindowState zustand);
     void fokusGewechselt(QWindow* fokus);
+    bool eigenes(const QWindow* fokus) const;
 
     QWidget* fenster_;
+    bool ohneZustand_;
     bool weg_ = false;   // asked to minimise, and not active since
 };

@@ -1,9 +1,11 @@
 // A minimised modal window comes back when the user activates the window it
 // blocks, and its exec() goes on.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,11 +24,8 @@ namespace {
 struct Fall {
     const char* name;
     std::function<std::unique_ptr<QDialog>(QWidget*)> machen;
-    // As on Wayland: Qt's title bar asks the native window to minimise, and
-    // Qt's plugin takes the state back at once (the compositor tells no
-    // client whether its window is minimised), so the widget never hears of
-    // it.
-    bool wieUnterWayland;
+    enum { Zustand, QtsTitelleiste, Kompositor } minimiert;
+
 };
 
 std::ostream& operator<<(std::ostream& o, const Fall& f) { return o << f.name; }
@@ -40,6 +39,14 @@ std::unique_ptr<QDialog> dialog(QWidget* eltern) {
     auto d = std::make_unique<QDialog>(eltern);
     d->resize(200, 100);
     new ZurueckHolen(d.get());
+    return d;
+}
+
+// As the program makes it on Wayland, where no minimised state is told.
+std::unique_ptr<QDialog> waylandDialog(QWidget* eltern) {
+    auto d = std::make_unique<QDialog>(eltern);
+    d->resize(200, 100);
+    new ZurueckHolen(d.get(), true);
     return d;
 }
 
@@ -69,14 +76,24 @@ TEST_P(ModalZurueck, KommtBeimAktivierenDesHauptfenstersWieder) {
         // Active for the widgets too (they hear it after the native window).
         gezeigt = QTest::qWaitFor([&] { return QApplication::activeWindow() == modal.get(); },
                                   5000);
-        if (GetParam().wieUnterWayland) {
+        switch (GetParam().minimiert) {
+        case Fall::Zustand:   // as on X11: the state says so
+            modal->showMinimized();
+            minimiert = modal->isMinimized();
+            break;
+        case Fall::QtsTitelleiste: {
+            // As on Wayland: Qt's title bar asks the native window to
+            // minimise, and Qt's plugin takes the state back at once (no
+            // compositor tells a client), so the widget never hears of it.
             QWindow* w = modal->windowHandle();
             emit w->windowStateChanged(Qt::WindowMinimized);
             emit w->windowStateChanged(Qt::WindowNoState);
-            minimiert = !modal->isMinimized();   // the widget heard nothing
-        } else {
-            modal->showMinimized();
-            minimiert = modal->isMinimized();
+            minimiert = !modal->isMinimized();
+            break;
+        }
+        case Fall::Kompositor:   // minimised by a key of the compositor: nothing is said
+            minimiert = true;
+            break;
         }
         QCoreApplication::processEvents();
         haupt.activateWindow();
@@ -106,10 +123,11 @@ TEST_P(ModalZurueck, KommtBeimAktivierenDesHauptfenstersWieder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fenster, ModalZurueck,
-    ::testing::Values(Fall{"Meldung", meldung, false},
-                      Fall{"Meldung wie unter Wayland", meldung, true},
-                      Fall{"Dialog", dialog, false},
-                      Fall{"Dialog wie unter Wayland", dialog, true}),
+    ::testing::Values(Fall{"Meldung", meldung, Fall::Zustand},
+                      Fall{"Meldung aus Qts Titelleiste", meldung, Fall::QtsTitelleiste},
+                      Fall{"Dialog", dialog, Fall::Zustand},
+                      Fall{"Dialog aus Qts Titelleiste", dialog, Fall::QtsTitelleiste},
+                      Fall{"Wayland-Dialog vom Kompositor", waylandDialog, Fall::Kompositor}),
     tabelle::NachName{});
 
 // What Qt lets a window say: no minimise and no maximise button, and one
@@ -145,6 +163,39 @@ TEST(ModalZurueckNicht, OhneMinimierenBleibtEsBeimFokus) {
     });
     d.exec();
     EXPECT_TRUE(aktivBlieb);
+}
+
+// Where every window it blocks brings it back (Wayland), what opens from
+// the modal window itself, a list's popup, keeps the focus.
+TEST(ModalZurueckNicht, PopupDesModalenFenstersBleibtOffen) {
+    QWidget haupt;
+    haupt.resize(400, 300);
+    haupt.show();
+    haupt.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    QDialog d(&haupt);
+    d.resize(200, 100);
+    new ZurueckHolen(&d, true);
+    auto* liste = new QComboBox(&d);
+    liste->addItems({QStringLiteral("/"), QStringLiteral("/home")});
+    bool offen = false, bliebOffen = false;
+    QTimer::singleShot(0, &d, [&] {
+        if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 5000)) {
+            liste->showPopup();
+            QWidget* popup = liste->view()->window();
+            offen = QTest::qWaitFor([&] {
+                return popup->isVisible() && QGuiApplication::focusWindow() &&
+                       QGuiApplication::focusWindow() != d.windowHandle();
+            }, 5000);
+            QTest::qWait(100);
+            bliebOffen = popup->isVisible();
+            liste->hidePopup();
+        }
+        d.done(0);
+    });
+    d.exec();
+    ASSERT_TRUE(offen) << "die Liste oeffnete sich nicht mit eigenem Fokus";
+    EXPECT_TRUE(bliebOffen) << "die Liste wurde geschlossen";
 }
 
 }  // namespace
