@@ -174,6 +174,23 @@ QRect Vorleser::ausdehnung(const Objekt& o) {
     return QRect(x, y, b, h);
 }
 
+bool Vorleser::ausloesen(const Objekt& o) {
+    const QDBusMessage r =
+        rufen(o.dienst, o.pfad, "org.a11y.atspi.Action", "DoAction", {QVariant::fromValue(0)});
+    return r.type() != QDBusMessage::ErrorMessage && !r.arguments().isEmpty() &&
+           r.arguments().first().toBool();
+}
+
+bool Vorleser::aktiv(const Objekt& o) {
+    // Two 32-bit words of state bits; "active" is bit 1.
+    const QDBusMessage r = rufen(o.dienst, o.pfad, accessible, "GetState");
+    if (r.type() == QDBusMessage::ErrorMessage || r.arguments().isEmpty()) return false;
+    const QDBusArgument a = r.arguments().first().value<QDBusArgument>();
+    QList<uint> bits;
+    a >> bits;
+    return !bits.isEmpty() && (bits.first() & (1u << 1));
+}
+
 void Vorleser::sammeln(const Objekt& o, int tiefe, QList<Objekt>& liste) {
     if (tiefe > 0) liste << o;
     if (tiefe > 40) return;

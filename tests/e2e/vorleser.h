@@ -44,6 +44,10 @@ public:
     QRect ausdehnung(const Objekt& o);
     // Every object of the program, depth first.
     QList<Objekt> alle();
+    // Its first action (a button's press), as a screen reader's user does it.
+    bool ausloesen(const Objekt& o);
+    // Whether its window is the active one (AT-SPI's state "active").
+    bool aktiv(const Objekt& o);
     // Every object of the program as "role 'name'", indented by depth: for
     // a failure message.
     QString baum();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 
+#include "eingabe.h"
 #include "k_sitzung.h"
 #include "tests/tabelle.h"
 
@@ -34,13 +35,12 @@ struct Fall {
 
 std::ostream& operator<<(std::ostream& o, const Fall& f) { return o << f.name; }
 
-class Kompositor : public ::testing::TestWithParam<Fall> {
+class MitSitzung : public ::testing::Test {
 protected:
     // Skips where the compositor cannot run here at all, saying why.
-    void SetUp() override {
-        const Fall& f = GetParam();
+    void starten(KSitzung::Kompositor art, int breite, int hoehe, int faktor, bool hochkant) {
         try {
-            sitzung = std::make_unique<KSitzung>(f.art, f.breite, f.hoehe, f.faktor, f.hochkant);
+            sitzung = std::make_unique<KSitzung>(art, breite, hoehe, faktor, hochkant);
         } catch (const KSitzung::NichtStartbar& e) {
             GTEST_SKIP() << "Kompositor laeuft hier nicht: " << e.what();
         }
@@ -65,6 +65,14 @@ protected:
     }
 
     std::unique_ptr<KSitzung> sitzung;
+};
+
+class Kompositor : public MitSitzung, public ::testing::WithParamInterface<Fall> {
+protected:
+    void SetUp() override {
+        const Fall& f = GetParam();
+        starten(f.art, f.breite, f.hoehe, f.faktor, f.hochkant);
+    }
 };
 
 TEST_P(Kompositor, LegtFuerDieLogischeGroesseAus) {
@@ -125,5 +133,37 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"KDE 3840x2160 at 2", K::Kde, 3840, 2160, 2, false, {1920, 1080}, false},
         Fall{"KDE 1920x1080 at 2", K::Kde, 1920, 1080, 2, false, {960, 540}, true}),
     tabelle::NachName{});
+
+// Minimised by GNOME's own key (Super+H), which tells the program nothing,
+// the save dialog comes back when the user clicks the main window it blocks.
+TEST_F(MitSitzung, GnomeMinimierterDialogKommtMitKlickAufsHauptfensterWieder) {
+    starten(KSitzung::Kompositor::Gnome, 1920, 1080, 1, false);
+    if (IsSkipped()) return;
+    Vorleser& v = sitzung->vorleser();
+    const auto fenster = objektAbwarten("filler", "Varnoth");
+    ASSERT_TRUE(fenster);
+    // Speichern is open once a run has been stopped.
+    for (const char* knopf : {"Neustart", "Anhalten", "Speichern"}) {
+        const auto k = objektAbwarten("push button", knopf);
+        ASSERT_TRUE(k);
+        ASSERT_TRUE(warten([&] { return v.ausloesen(*k); }, frist::reaktion)) << knopf;
+    }
+    const auto dialog = objektAbwarten("dialog", "Datei speichern unter...");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(warten([&] { return v.aktiv(*dialog); }, frist::reaktion)) << "Dialog nie aktiv";
+
+    Eingabe eingabe(v.adresse());
+    constexpr uint superL = 0xffeb, h = 0x68;
+    eingabe.tasten({superL, h});
+    // The window it blocks gets the focus, by mutter or by the click.
+    const bool hauptAktiv = warten([&] { return v.aktiv(*fenster) || v.aktiv(*dialog); },
+                                   frist::reaktion);
+    eingabe.klick(40, 1000);
+    EXPECT_TRUE(hauptAktiv);
+    const bool zurueck = warten([&] { return v.aktiv(*dialog) && !v.aktiv(*fenster); },
+                                frist::reaktion);
+    EXPECT_TRUE(zurueck) << "Dialog aktiv: " << v.aktiv(*dialog)
+                         << ", Hauptfenster aktiv: " << v.aktiv(*fenster);
+}
 
 }  // namespace
