@@ -48,6 +48,9 @@ file(WRITE ${varnoth_paket_dir}/debian/changelog
 # Depends comes from the libraries the binaries link, via dpkg-shlibdeps, plus
 # Qt's German translations: the interface is German, Qt's own texts included.
 # Without the Wayland plugin Qt falls back to XWayland on a Wayland desktop.
+# The program calls through one of Qt's platform headers (the Wayland
+# display's handle, for the screen's logical size), whose layout Qt keeps
+# only within one version: Debian names that version qt6-base-abi.
 file(WRITE ${varnoth_paket_dir}/debian/control
 "Source: varnoth
 Section: math
@@ -56,7 +59,7 @@ Maintainer: ${varnoth_maintainer}
 
 Package: varnoth
 Architecture: any
-Depends: \${shlibs:Depends}, qt6-translations-l10n
+Depends: \${shlibs:Depends}, qt6-base-abi (= ${Qt6Gui_VERSION}), qt6-translations-l10n
 Recommends: qt6-wayland
 Description: draws the orbit of a two-dimensional map as coloured points
  Varnoth iterates the map

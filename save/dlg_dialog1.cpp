@@ -18,6 +18,7 @@
 #include "view/meldung.h"
 #include "view/ohnetaskleiste.h"
 #include "view/twips.h"
+#include "view/zurueckholen.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ dlg_Dialog1::dlg_Dialog1(Dateiwahl& wahl, dateizugang::Zugang& zugang, QWidget* 
     ereignisseVerbinden();
     new KnopfTaste(this);
     new OhneTaskleiste(this);
+    new ZurueckHolen(this);
     anfangsort();
     zeige();  // the load event
 }

@@ -117,7 +117,7 @@ fi
 
 # Depends comes from dpkg-shlibdeps and must name what the binary links.
 depends="$(feld Depends)"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-translations-l10n; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libwayland-client0 libc6 qt6-base-abi qt6-translations-l10n; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fehlt "Depends nennt $lib nicht: $depends"
 done
 # Native on a Wayland desktop, but not a must.

@@ -4,10 +4,12 @@
 #   setup.sh --test   that, plus the tools of the tests, the benchmark and the package
 # Without root and without sudo it prints the apt-get line to run and fails.
 set -euo pipefail
-PKGS=(cmake g++ make qt6-base-dev libxcb1-dev qt6-wayland qt6-translations-l10n fonts-liberation)
+PKGS=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev libwayland-dev qt6-wayland
+      qt6-translations-l10n fonts-liberation)
 if [ "${1:-}" = "--test" ]; then
   PKGS+=(libgtest-dev libbenchmark-dev
-         xvfb xdotool openbox x11-apps x11-utils weston dbus-daemon dbus-session-bus-common at-spi2-core
+         xvfb xdotool openbox x11-apps x11-utils weston mutter libglib2.0-bin kwin-wayland
+         dbus-daemon dbus-session-bus-common at-spi2-core
          clang libclang-rt-14-dev
          desktop-file-utils dpkg-dev file lintian appstream diffoscope-minimal locales
          acl fuse3 libfuse3-dev pkg-config)

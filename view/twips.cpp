@@ -1,5 +1,7 @@
 #include "view/twips.h"
 
+#include "view/schirmgroesse.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -36,12 +38,12 @@ double proPixelY() {
 
 double bildschirmBreite() {
     QScreen* s = schirm();
-    return (s ? s->geometry().width() : 800) * proPixelX();
+    return (s ? schirmgroesse::logisch(s).width() : 800) * proPixelX();
 }
 
 double bildschirmHoehe() {
     QScreen* s = schirm();
-    return (s ? s->geometry().height() : 600) * proPixelY();
+    return (s ? schirmgroesse::logisch(s).height() : 600) * proPixelY();
 }
 
 int zuPixelX(float t) { return runden(t / proPixelX()); }

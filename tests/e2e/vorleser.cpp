@@ -161,6 +161,48 @@ std::optional<Vorleser::Objekt> Vorleser::finden(const QString& r, const QString
     return suchen(Objekt{registry, wurzelPfad}, r, n, 0);
 }
 
+QRect Vorleser::ausdehnung(const Objekt& o) {
+    // Coordinate type 0: the screen's.
+    const QDBusMessage r = rufen(o.dienst, o.pfad, "org.a11y.atspi.Component", "GetExtents",
+                                 {QVariant::fromValue(uint(0))});
+    if (r.type() == QDBusMessage::ErrorMessage || r.arguments().isEmpty()) return QRect();
+    const QDBusArgument a = r.arguments().first().value<QDBusArgument>();
+    int x = 0, y = 0, b = 0, h = 0;
+    a.beginStructure();
+    a >> x >> y >> b >> h;
+    a.endStructure();
+    return QRect(x, y, b, h);
+}
+
+bool Vorleser::ausloesen(const Objekt& o) {
+    const QDBusMessage r =
+        rufen(o.dienst, o.pfad, "org.a11y.atspi.Action", "DoAction", {QVariant::fromValue(0)});
+    return r.type() != QDBusMessage::ErrorMessage && !r.arguments().isEmpty() &&
+           r.arguments().first().toBool();
+}
+
+bool Vorleser::aktiv(const Objekt& o) {
+    // Two 32-bit words of state bits; "active" is bit 1.
+    const QDBusMessage r = rufen(o.dienst, o.pfad, accessible, "GetState");
+    if (r.type() == QDBusMessage::ErrorMessage || r.arguments().isEmpty()) return false;
+    const QDBusArgument a = r.arguments().first().value<QDBusArgument>();
+    QList<uint> bits;
+    a >> bits;
+    return !bits.isEmpty() && (bits.first() & (1u << 1));
+}
+
+void Vorleser::sammeln(const Objekt& o, int tiefe, QList<Objekt>& liste) {
+    if (tiefe > 0) liste << o;
+    if (tiefe > 40) return;
+    for (const Objekt& k : kinder(o)) sammeln(k, tiefe + 1, liste);
+}
+
+QList<Vorleser::Objekt> Vorleser::alle() {
+    QList<Objekt> liste;
+    sammeln(Objekt{registry, wurzelPfad}, 0, liste);
+    return liste;
+}
+
 void Vorleser::baumText(const Objekt& o, int tiefe, QString& text) {
     if (tiefe > 0)
         text += QString(2 * (tiefe - 1), ' ') + rolle(o) + " '" + name(o) + "' \"" +

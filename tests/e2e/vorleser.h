@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -37,6 +38,16 @@ public:
     QString beschreibung(const Objekt& o);
     QString rolle(const Objekt& o);
     QString elternName(const Objekt& o);
+    // Where the object lies, in the screen coordinates the program gives.
+    // On Wayland a window does not know its place on the screen: there
+    // only objects of one window compare with each other.
+    QRect ausdehnung(const Objekt& o);
+    // Every object of the program, depth first.
+    QList<Objekt> alle();
+    // Its first action (a button's press), as a screen reader's user does it.
+    bool ausloesen(const Objekt& o);
+    // Whether its window is the active one (AT-SPI's state "active").
+    bool aktiv(const Objekt& o);
     // Every object of the program as "role 'name'", indented by depth: for
     // a failure message.
     QString baum();
@@ -60,6 +71,7 @@ private:
     QList<Objekt> kinder(const Objekt& o);
     std::optional<Objekt> eltern(const Objekt& o);
     void baumText(const Objekt& o, int tiefe, QString& text);
+    void sammeln(const Objekt& o, int tiefe, QList<Objekt>& liste);
     std::optional<Objekt> suchen(const Objekt& o, const QString& rolle, const QString& name,
                                  int tiefe);
 

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -244,6 +246,46 @@ TEST_F(ImArbeitsverzeichnis, StartetDort) {
 }
 
 // --- A working directory removed since the start -----------------------------
+
+// What Qt lets a window say: no minimise and no maximise button, and one
+// size only, so a compositor offers no maximising either.
+TEST_F(SpeicherDialog, OhneMinimierenUndMaximierenFesteGroesse) {
+    EXPECT_FALSE(m_d.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(m_d.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(m_d.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(m_d.minimumSize(), m_d.maximumSize());
+}
+
+// Minimised as Qt's own title bar on Wayland does it (the state taken back
+// at once, the window gone at the compositor), the dialog comes back when
+// the user activates the main window, and its exec() goes on.
+TEST_F(SpeicherDialog, MinimiertKommtMitDemHauptfensterWieder) {
+    QWidget haupt;
+    haupt.resize(400, 300);
+    haupt.show();
+    haupt.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    bool hauptAktiv = false, wieder = false;
+    const QMetaObject::Connection fokus = QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, &haupt,
+        [&](QWindow* w) { hauptAktiv = hauptAktiv || w == haupt.windowHandle(); });
+    QTimer::singleShot(0, &m_d, [&] {
+        if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &m_d; }, 5000)) {
+            emit m_d.windowHandle()->windowStateChanged(Qt::WindowMinimized);
+            emit m_d.windowHandle()->windowStateChanged(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+            haupt.activateWindow();
+            wieder = QTest::qWaitFor([&] { return hauptAktiv; }, 5000) &&
+                     QTest::qWaitFor([&] { return QApplication::activeWindow() == &m_d; }, 5000);
+        }
+        m_d.done(3);
+    });
+    const int ergebnis = m_d.exec();
+    QObject::disconnect(fokus);
+    EXPECT_TRUE(hauptAktiv) << "das Hauptfenster wurde nie aktiv";
+    EXPECT_TRUE(wieder) << "der Dialog kam nicht zurueck";
+    EXPECT_EQ(ergebnis, 3) << "exec() endete nicht mit done()";
+}
 
 // In a child process, which stands in a folder and removes it: the start
 // place is where it was, and the dialog opens the nearest folder above it

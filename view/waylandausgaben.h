@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "view/schirmgroesse.h"
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_proxy;
+struct wl_registry;
+struct wl_output;
+
+// Reads every output a Wayland compositor offers (mode, scale, transform,
+// place, name) on an event queue of its own, so Qt's queue and its objects
+// stay untouched. The constructor makes two round trips: one for the
+// globals, one for the outputs' properties; a live compositor answers both,
+// a dead connection ends them with an error. Owns the queue and every
+// object it made and destroys them with itself.
+class WaylandAusgaben {
+public:
+    explicit WaylandAusgaben(wl_display* anzeige);
+    ~WaylandAusgaben();
+    WaylandAusgaben(const WaylandAusgaben&) = delete;
+    WaylandAusgaben& operator=(const WaylandAusgaben&) = delete;
+
+    // Empty where the compositor did not answer.
+    std::vector<schirmgroesse::Ausgabe> liste() const;
+
+    // For the listeners, which have C linkage and reach us through a pointer.
+    struct Eintrag {
+        wl_output* output = nullptr;
+        schirmgroesse::Ausgabe ausgabe;
+    };
+    void neu(wl_registry* registry, unsigned name, unsigned version);
+
+private:
+    wl_display* anzeige_;
+    wl_event_queue* schlange_ = nullptr;
+    wl_proxy* huelle_ = nullptr;      // the display, its requests on our queue
+    wl_registry* registry_ = nullptr;
+    std::vector<std::unique_ptr<Eintrag>> eintraege_;   // stable addresses for the listeners
+    bool beantwortet_ = false;
+};
