@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 ZurueckHolen::ZurueckHolen(QWidget* fenster)
     : ZurueckHolen(fenster,
@@ -57,6 +58,12 @@ void ZurueckHolen::fokusGewechselt(QWindow* fokus) {
     if (!ohneZustand_ && !weg_ && !fenster_->isMinimized()) return;
     weg_ = false;
     fenster_->setWindowState(fenster_->windowState() & ~Qt::WindowMinimized);
+    if (QWindow* w = fenster_->windowHandle(); ohneZustand_ && w && w->handle()) {
+        // A Wayland client cannot undo a minimise, and a compositor may ignore
+        // its request to be activated; a window mapped anew is shown afresh.
+        w->handle()->setVisible(false);
+        w->handle()->setVisible(true);
+    }
     fenster_->show();
     fenster_->raise();
     fenster_->activateWindow();

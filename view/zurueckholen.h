@@ -14,11 +14,11 @@ class QWindow;
 // (a key, an overview) says nothing at all. So there a window it blocks
 // becoming active is taken as the modal window being lost, and it is
 // brought back each time; elsewhere only when its state says minimised.
-// Only raises and activates the window: its exec() goes on. Whether a
-// Wayland compositor follows is its choice: GNOME's mutter 43 ignores the
-// request Qt 6.4 sends, which carries no activation token (the switched-off
-// end-to-end test in tests/e2e/kompositor shows it). Lives as long as the
-// window.
+// Its exec() goes on. A Wayland client cannot undo a minimise, and GNOME's
+// mutter 43 ignores the activation Qt 6.4 asks for (it carries no activation
+// token), so there the native window is mapped anew, which the compositor
+// shows afresh (tests/e2e/kompositor: a dialog minimised with GNOME's own
+// key). Lives as long as the window.
 class ZurueckHolen : public QObject {
 public:
     // ohneZustand: the platform tells no minimised state (Wayland); by

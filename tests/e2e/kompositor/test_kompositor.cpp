@@ -136,12 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Minimised by GNOME's own key (Super+H), which tells the program nothing,
 // the save dialog comes back when the user clicks the main window it blocks.
-// Not yet so: the program asks for the dialog's activation (Qt's
-// activateWindow()), but Qt 6.4 sends mutter no activation token it
-// accepts, and mutter leaves the dialog minimised. Switched off until the
-// request carries a token for the click; run it with
-// --gtest_also_run_disabled_tests to see it fail.
-TEST_F(MitSitzung, DISABLED_GnomeMinimierterDialogKommtMitKlickAufsHauptfensterWieder) {
+// mutter ignores Qt 6.4's request to activate it (no activation token), so
+// the dialog is mapped anew, which shows it afresh.
+TEST_F(MitSitzung, GnomeMinimierterDialogKommtMitKlickAufsHauptfensterWieder) {
     starten(KSitzung::Kompositor::Gnome, 1920, 1080, 1, false);
     if (IsSkipped()) return;
     Vorleser& v = sitzung->vorleser();
