@@ -156,8 +156,9 @@ void zorbel2::laden(Dateiwahl& wahl, dateizugang::Zugang& zugang) {
     wahl = Dateiwahl{QString(), zugang.startOrt(), -1};
     QTimer::singleShot(0, this, [&zugang] { zugang.vorabPruefen(zugang.startOrt()); });
 
-    const QSize flaeche = fensterflaeche::vorDemZeigen();
-    anordnen(twips::bildschirmBreite(), twips::bildschirmHoehe(),
+    const QSize schirm = twips::bildschirmPixel();
+    const QSize flaeche = fensterflaeche::vorDemZeigen(schirm);
+    anordnen(schirm.width() * twips::proPixelX(), schirm.height() * twips::proPixelY(),
              flaeche.width() * twips::proPixelX(), flaeche.height() * twips::proPixelY());
     // The native window is made at the size the layout expects, so only a
     // desktop that gives another size lays the canvas out again.

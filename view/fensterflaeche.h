@@ -6,10 +6,10 @@
 namespace fensterflaeche {
 
 // The primary screen's work area (without the panels and task bars an X11
-// window manager reserves), within the screen's logical size, less the frame
-// the window manager puts around a maximised window where it tells it in
-// advance. A Wayland compositor tells the real size only when the shown
-// window is configured; the window follows that until it is first drawn.
-QSize vorDemZeigen();
+// window manager reserves), within the screen's logical size (schirm). The
+// window manager's frame and a Wayland compositor's own size come only when
+// the shown window is configured; the window follows that until it is first
+// drawn (zorbel2::resizeEvent).
+QSize vorDemZeigen(QSize schirm);
 
 }  // namespace fensterflaeche

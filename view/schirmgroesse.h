@@ -1,7 +1,7 @@
 #pragma once
-#include <QPoint>
 #include <QSize>
-#include <QString>
+
+#include "view/waylandausgaben.h"
 
 class QScreen;
 
@@ -12,14 +12,7 @@ class QScreen;
 // window on it is laid out in 1920x1080.
 namespace schirmgroesse {
 
-// What a Wayland compositor tells of one output (wl_output).
-struct Ausgabe {
-    QString name;     // the connector's name (version 4), may be empty
-    QPoint lage;      // top left in the compositor's layout
-    QSize modus;      // the current mode in pixels, before the transform
-    int faktor = 1;   // integer scale
-    int drehung = 0;  // wl_output transform: 1, 3, 5 and 7 turn by 90 or 270 degrees
-};
+using Ausgabe = WaylandAusgaben::Ausgabe;
 
 // Qt's geometry, except where it equals the mode's pixels at a scale above
 // 1: that only mutter's physical mode reports (a fractional scale never gives

@@ -36,14 +36,9 @@ double proPixelY() {
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
-double bildschirmBreite() {
+QSize bildschirmPixel() {
     QScreen* s = schirm();
-    return (s ? schirmgroesse::logisch(s).width() : 800) * proPixelX();
-}
-
-double bildschirmHoehe() {
-    QScreen* s = schirm();
-    return (s ? schirmgroesse::logisch(s).height() : 600) * proPixelY();
+    return s ? schirmgroesse::logisch(s) : QSize(800, 600);
 }
 
 int zuPixelX(float t) { return runden(t / proPixelX()); }

@@ -81,8 +81,8 @@ void WaylandAusgaben::neu(wl_registry* registry, unsigned name, unsigned version
     eintraege_.push_back(std::move(e));
 }
 
-std::vector<schirmgroesse::Ausgabe> WaylandAusgaben::liste() const {
-    std::vector<schirmgroesse::Ausgabe> l;
+std::vector<WaylandAusgaben::Ausgabe> WaylandAusgaben::liste() const {
+    std::vector<Ausgabe> l;
     if (!beantwortet_) return l;
     for (const auto& e : eintraege_) l.push_back(e->ausgabe);
     return l;

@@ -1,8 +1,9 @@
 #pragma once
+#include <QPoint>
+#include <QSize>
+#include <QString>
 #include <memory>
 #include <vector>
-
-#include "view/schirmgroesse.h"
 
 struct wl_display;
 struct wl_event_queue;
@@ -18,18 +19,27 @@ struct wl_output;
 // object it made and destroys them with itself.
 class WaylandAusgaben {
 public:
+    // What a Wayland compositor tells of one output (wl_output).
+    struct Ausgabe {
+        QString name;     // the connector's name (version 4), may be empty
+        QPoint lage;      // top left in the compositor's layout
+        QSize modus;      // the current mode in pixels, before the transform
+        int faktor = 1;   // integer scale
+        int drehung = 0;  // wl_output transform: 1, 3, 5 and 7 turn by 90 or 270 degrees
+    };
+
     explicit WaylandAusgaben(wl_display* anzeige);
     ~WaylandAusgaben();
     WaylandAusgaben(const WaylandAusgaben&) = delete;
     WaylandAusgaben& operator=(const WaylandAusgaben&) = delete;
 
     // Empty where the compositor did not answer.
-    std::vector<schirmgroesse::Ausgabe> liste() const;
+    std::vector<Ausgabe> liste() const;
 
     // For the listeners, which have C linkage and reach us through a pointer.
     struct Eintrag {
         wl_output* output = nullptr;
-        schirmgroesse::Ausgabe ausgabe;
+        Ausgabe ausgabe;
     };
     void neu(wl_registry* registry, unsigned name, unsigned version);
 
