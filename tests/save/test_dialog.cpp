@@ -20,6 +20,7 @@
 
 #include "tests/save/hilfe.h"
 #include "tests/tabelle.h"
+#include "tests/view/hilfen.h"
 #include "save/dateiliste.h"
 #include "save/dateiwahl.h"
 #include "save/dlg_dialog1.h"
@@ -261,10 +262,7 @@ TEST_F(SpeicherDialog, OhneMinimierenUndMaximierenFesteGroesse) {
 // the user activates the main window, and its exec() goes on.
 TEST_F(SpeicherDialog, MinimiertKommtMitDemHauptfensterWieder) {
     QWidget haupt;
-    haupt.resize(400, 300);
-    haupt.show();
-    haupt.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    ASSERT_TRUE(testhilfe::aktivGezeigt(haupt));
     bool hauptAktiv = false, wieder = false;
     const QMetaObject::Connection fokus = QObject::connect(
         qGuiApp, &QGuiApplication::focusWindowChanged, &haupt,

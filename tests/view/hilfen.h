@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,15 @@
 #include "view/skala.h"
 
 namespace testhilfe {
+
+// A plain window shown and active, for a modal window to block.
+inline ::testing::AssertionResult aktivGezeigt(QWidget& fenster) {
+    fenster.resize(400, 300);
+    fenster.show();
+    fenster.activateWindow();
+    if (QTest::qWaitForWindowActive(&fenster)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window never became active";
+}
 
 // Bit-for-bit comparison of two images of the same format and size.
 inline bool bitGleich(const QImage& a, const QImage& b) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/tabelle.h"
+#include "tests/view/hilfen.h"
 #include "view/meldung.h"
 #include "view/zurueckholen.h"
 
@@ -53,10 +54,7 @@ std::unique_ptr<QDialog> waylandDialog(QWidget* eltern) {
 class ModalZurueck : public ::testing::TestWithParam<Fall> {
 protected:
     void SetUp() override {
-        haupt.resize(400, 300);
-        haupt.show();
-        haupt.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+        ASSERT_TRUE(testhilfe::aktivGezeigt(haupt));
         modal = GetParam().machen(&haupt);
     }
 
@@ -147,18 +145,17 @@ TEST(MeldungRahmen, OhneMinimierenUndMaximierenFesteGroesse) {
 // window shows nothing new.
 TEST(ModalZurueckNicht, OhneMinimierenBleibtEsBeimFokus) {
     QWidget haupt;
-    haupt.resize(400, 300);
-    haupt.show();
-    haupt.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    ASSERT_TRUE(testhilfe::aktivGezeigt(haupt));
     QDialog d(&haupt);
     new ZurueckHolen(&d);
     bool aktivBlieb = false;
     QTimer::singleShot(0, &d, [&] {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         haupt.activateWindow();
-        QTest::qWait(50);
-        aktivBlieb = QApplication::activeWindow() == &haupt;
+        // Once it is active, anything done about it is queued: handled here.
+        aktivBlieb = QTest::qWaitFor([&] { return QApplication::activeWindow() == &haupt; }, 5000);
+        QCoreApplication::processEvents();
+        aktivBlieb = aktivBlieb && QApplication::activeWindow() == &haupt;
         d.done(0);
     });
     d.exec();
@@ -169,10 +166,7 @@ TEST(ModalZurueckNicht, OhneMinimierenBleibtEsBeimFokus) {
 // the modal window itself, a list's popup, keeps the focus.
 TEST(ModalZurueckNicht, PopupDesModalenFenstersBleibtOffen) {
     QWidget haupt;
-    haupt.resize(400, 300);
-    haupt.show();
-    haupt.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    ASSERT_TRUE(testhilfe::aktivGezeigt(haupt));
     QDialog d(&haupt);
     d.resize(200, 100);
     new ZurueckHolen(&d, true);
