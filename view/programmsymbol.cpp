@@ -1,9 +1,9 @@
 #include "view/programmsymbol.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -29,9 +29,10 @@ QColor farbe(const QXmlStreamAttributes& a, const char* name) {
 // The drawing's rectangles and circles in the 64 x 64 units of its view box.
 std::vector<Form> formenLesen() {
     std::vector<Form> formen;
-    QFile datei(QStringLiteral(":/varnoth.svg"));
-    if (!datei.open(QIODevice::ReadOnly)) return formen;
-    QXmlStreamReader xml(&datei);
+    // Built into the program: memory, never the file system.
+    const QResource datei(QStringLiteral(":/varnoth.svg"));
+    if (!datei.isValid()) return formen;
+    QXmlStreamReader xml(datei.uncompressedData());
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();
